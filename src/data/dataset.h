@@ -1,0 +1,147 @@
+#pragma once
+
+#include "data/field.h"
+#include "platform/errors.h"
+
+#include <QObject>
+#include <QVariant>
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace hb::data {
+
+class Database;
+class DataSource;
+
+enum class DataSetState { Inactive, Browse, Edit, Insert };
+
+// A record set in the manner the program is written against: a current record, states,
+// navigation, editing and the before/after events the program hooks. Subclasses supply the
+// rows (a server table, a query, a local file).
+class DataSet : public QObject {
+    Q_OBJECT
+public:
+    using Event = std::function<void(DataSet&)>;
+    using Bookmark = QVariant;
+
+    explicit DataSet(const QString& name, QObject* parent = nullptr);
+    ~DataSet() override;
+
+    // The logical database ("RE") whose connection serves this dataset; empty for local files.
+    void setDatabaseName(const QString& name);
+    QString databaseName() const { return m_databaseName; }
+    Database* database() const; // the session's connection of that name, or nullptr
+
+    void setFieldDefs(const FieldDefs& defs); // only while closed
+    const std::vector<std::unique_ptr<Field>>& fields() const { return m_fields; }
+    Field* findField(const QString& name) const;  // nullptr when absent
+    Field* fieldByName(const QString& name) const; // throws "Field 'X' not found"
+
+    bool active() const { return m_state != DataSetState::Inactive; }
+    DataSetState state() const { return m_state; }
+    void open();  // opening an open dataset does nothing
+    void close(); // closing a closed one does nothing; a pending edit is dropped
+    void setActive(bool active) { active ? open() : close(); }
+
+    int recordCount() const;
+    int recNo() const { return m_row; } // 0-based; -1 when empty
+    bool isEmpty() const;
+    bool bof() const { return m_bof; }
+    bool eof() const { return m_eof; }
+    void first();
+    void last();
+    void next();
+    void prior();
+    void moveBy(int distance);
+    void setRecNo(int row);
+
+    void edit();   // browse -> edit; nothing in edit/insert; empty dataset -> insert
+    void insert(); // a new empty record (every field null) before the current one
+    void append() { insert(); }
+    void post();   // write the pending record; browse afterwards
+    void cancel(); // drop the pending record
+    void remove(); // delete the current record (a pending insert is just dropped)
+    bool modified() const { return m_modified; }
+    // Post when changed, drop when not: "settle" before moving elsewhere.
+    void checkBrowseMode();
+
+    // Exact search on fields (";"-separated names); moves and returns true on a hit,
+    // leaves the position as it was on a miss.
+    bool locate(const QString& fieldNames, const QVariantList& values);
+
+    Bookmark bookmark() const;
+    bool bookmarkValid(const Bookmark& b) const;
+    void gotoBookmark(const Bookmark& b); // throws when the record is gone
+    void freeBookmark(Bookmark& b) { b = Bookmark(); }
+
+    // Re-reads the rows, staying on the current record when it still exists.
+    void refresh();
+
+    bool readOnly() const { return m_readOnly; }
+    void setReadOnly(bool readOnly) { m_readOnly = readOnly; }
+    bool canModify() const;
+
+    // The values of row `row` without moving (for grids); the current row shows pending edits.
+    QVector<QVariant> rowValues(int row) const;
+
+    Event beforeOpen, afterOpen, beforeClose, afterClose;
+    Event beforeInsert, afterInsert, beforeEdit, afterEdit;
+    Event beforePost, afterPost, beforeCancel, afterCancel;
+    Event beforeDelete, afterDelete, beforeScroll, afterScroll, onNewRecord;
+
+    // Values a field write goes through (Field::setValue).
+    void setFieldValue(int fieldIndex, const QVariant& value);
+    QVariant fieldValue(int fieldIndex) const;
+    QVariant fieldOldValue(int fieldIndex) const;
+    int fieldIndex(const Field* field) const;
+
+    void attachDataSource(DataSource* source);
+    void detachDataSource(DataSource* source);
+
+signals:
+    void stateChanged();          // state or active changed
+    void dataSetChanged();        // rows re-read, opened, closed or the current record moved
+    void recordChanged(hb::data::Field* field); // a field of the current record changed
+    void updateRecord();          // before a post: controls write their pending text
+
+protected:
+    // Row storage of the subclass. Row indexes run 0..rowCount()-1.
+    virtual void openCursor() = 0;                // throws DatabaseError
+    virtual void closeCursor() = 0;
+    virtual int rowCount() const = 0;
+    virtual QVector<QVariant> readRow(int row) const = 0;
+    // Writes a new record and returns the index it then has (read back when required).
+    virtual int insertRow(const QVector<QVariant>& values);
+    // Writes a changed record; `original` is the record as read.
+    virtual void updateRow(int row, const QVector<QVariant>& original,
+                           const QVector<QVariant>& values);
+    virtual void deleteRow(int row);
+    virtual Bookmark rowBookmark(int row) const; // by default the row's key values
+    virtual int rowOfBookmark(const Bookmark& b) const; // -1 when gone
+    virtual void reread(); // refresh: re-read rows; default close and open the cursor
+
+    void checkActive() const;
+    void setState(DataSetState state);
+    void moveTo(int row); // runs the scroll events
+    void resync(int row); // after the subclass changed the rows; no events
+
+private:
+    void loadCurrent();
+    void checkCanModify() const;
+
+    QString m_databaseName;
+    std::vector<std::unique_ptr<Field>> m_fields;
+    DataSetState m_state = DataSetState::Inactive;
+    int m_row = -1;
+    int m_insertAt = -1;
+    bool m_bof = true;
+    bool m_eof = true;
+    bool m_modified = false;
+    bool m_readOnly = false;
+    QVector<QVariant> m_current;  // current record (or edit buffer)
+    QVector<QVariant> m_original; // as read
+    std::vector<DataSource*> m_sources;
+};
+
+} // namespace hb::data

@@ -1,0 +1,35 @@
+#pragma once
+
+#include "data/dataset.h"
+
+#include <QStringList>
+
+namespace hb::data {
+
+// A read-only statement held as lines and sent joined by line breaks. Changing the lines closes
+// it. The fixed field list picks result columns by name without regard to case; a repeated
+// column name is delivered as "<name>_1" (then "_2", ...).
+class Query : public DataSet {
+    Q_OBJECT
+public:
+    explicit Query(const QString& name, QObject* parent = nullptr);
+
+    void setSql(const QStringList& lines);
+    QStringList sql() const { return m_sql; }
+    QString statement() const { return m_sql.join(QLatin1Char('\n')); }
+
+    // Runs a statement that returns no rows (UpdateQuery); the lines are those set.
+    void execSql();
+
+protected:
+    void openCursor() override;
+    void closeCursor() override;
+    int rowCount() const override;
+    QVector<QVariant> readRow(int row) const override;
+
+private:
+    QStringList m_sql;
+    QVector<QVector<QVariant>> m_rows;
+};
+
+} // namespace hb::data

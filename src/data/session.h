@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+namespace hb::data {
+
+class Database;
+
+// The data layer's one session, "Default": the password list of protected local tables and the
+// connections by logical database name.
+class Session {
+public:
+    static Session& defaultSession();
+    QString name() const { return QStringLiteral("Default"); }
+
+    void addPassword(const QString& password); // kept once, for the rest of the run
+    void removeAllPasswords();
+    QStringList passwords() const { return m_passwords; }
+
+    Database* findDatabase(const QString& databaseName) const; // without regard to case
+    void registerDatabase(Database* db);
+    void unregisterDatabase(Database* db);
+
+private:
+    QStringList m_passwords;
+    QList<Database*> m_databases;
+};
+
+} // namespace hb::data

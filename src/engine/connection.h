@@ -1,0 +1,57 @@
+#pragma once
+
+#include "platform/errors.h"
+
+#include <QMap>
+#include <QSqlDatabase>
+#include <QString>
+#include <QVariant>
+#include <memory>
+
+namespace hb::engine {
+
+enum class Driver { Local, Sqlite, Postgres };
+
+// Login and other parameters given to a connect (names compared without case: "USER NAME",
+// "PASSWORD").
+class ConnectParams {
+public:
+    void set(const QString& name, const QString& value) { m_values[name.toUpper()] = value; }
+    bool has(const QString& name) const { return m_values.contains(name.toUpper()); }
+    QString get(const QString& name) const { return m_values.value(name.toUpper()); }
+
+private:
+    QMap<QString, QString> m_values;
+};
+
+// An open engine connection on an alias. The program's statements run unchanged on it: the
+// tables resolve as dbo.<Table>, "Date" and "Active" as quoted identifiers.
+class Connection {
+public:
+    ~Connection();
+    Connection(const Connection&) = delete;
+    Connection& operator=(const Connection&) = delete;
+
+    Driver driver() const { return m_driver; }
+    QSqlDatabase database() const;
+    QString aliasName() const { return m_alias; }
+
+    // Inserts one row and returns the identity the server assigned (null when the table has
+    // none). `columns` and `values` name the written columns.
+    QVariant insertRow(const QString& table, const QStringList& columns,
+                       const QVariantList& values, const QString& identityColumn);
+
+private:
+    friend std::unique_ptr<Connection> connectAlias(const QString&, const ConnectParams&);
+    Connection(Driver driver, const QString& alias, const QString& connectionName);
+    Driver m_driver;
+    QString m_alias;
+    QString m_connectionName;
+};
+
+// Opens the alias named in engine.cfg below the machine root. Throws DatabaseError with a clear
+// message for an unknown alias, unknown instance, database not attached, unknown login, wrong
+// password, a data file missing or not a database, or a server that cannot be reached.
+std::unique_ptr<Connection> connectAlias(const QString& alias, const ConnectParams& params);
+
+} // namespace hb::engine

@@ -1,0 +1,50 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <optional>
+
+// The machine the program believes it runs on: Windows paths, the registry, the program's own
+// folder, programs started through the shell and pauses. Everything lives below one folder, the
+// machine root ($HOLLENBY_ROOT, by default $XDG_DATA_HOME/hollenby).
+namespace hb::platform {
+
+// The machine root folder (not created here).
+QString machineRoot();
+
+// Maps a Windows path ("C:\Program Files\x", "c:/temp.sql", "\Quorlen\x") to a native path
+// below the machine root. A POSIX absolute path is returned unchanged. Components that do not
+// exist with the exact spelling are matched without regard to case, as Windows would.
+QString nativePath(const QString& windowsPath);
+
+// The native folder of drive `letter` (drives/<lower-case letter>), whether it exists or not.
+QString driveFolder(QChar letter);
+
+// Reads a text value of the registry (registry.ini below the machine root). `key` is a full
+// key such as "HKEY_LOCAL_MACHINE\SOFTWARE\Microsoft\Windows\CurrentVersion". A missing file,
+// key or value gives std::nullopt. The registry is read-only for the program.
+std::optional<QString> readRegistryString(const QString& key, const QString& valueName);
+
+// Writes a registry value; only the installer and tests use it.
+void writeRegistryString(const QString& key, const QString& valueName, const QString& value);
+
+// The folder of the running executable.
+QString programFolder();
+
+// Starts `program` through the shell, detached and without waiting: looked up in the program's
+// folder, then on PATH; a name ending in ".exe" that is not found is looked up again without
+// it. `parameters` is one command-line text, split as a shell would. The working folder is the
+// program's folder. Returns false when the program cannot be found or started.
+bool shellExecute(const QString& program, const QString& parameters);
+
+// Tests replace how programs are started (record, or run and wait) and how pauses pass.
+using Launcher = std::function<bool(const QString& executable, const QStringList& arguments)>;
+void setLauncher(Launcher launcher); // empty restores the real one
+QString findProgram(const QString& program); // empty when not found
+
+using PauseFunction = std::function<void(int milliseconds)>;
+void pause(int milliseconds);
+void setPauseFunction(PauseFunction fn); // empty restores the real one
+
+} // namespace hb::platform
