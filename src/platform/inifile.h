@@ -16,7 +16,7 @@ public:
     IniFile() = default;
     explicit IniFile(const QString& path); // loads when the file exists
 
-    bool load(const QString& path);  // false when the file cannot be read
+    bool load(const QString& path);       // false when the file cannot be read
     bool save(const QString& path) const; // writes atomically; false on failure
     bool save() const { return save(m_path); }
     QString path() const { return m_path; }
@@ -34,9 +34,9 @@ public:
     void setText(const QString& text);
 
 private:
-    int findSection(const QString& section) const;       // line index of "[section]" or -1
+    int findSection(const QString& section) const;          // line index of "[section]" or -1
     int findKey(int sectionLine, const QString& key) const; // line index or -1
-    int sectionEnd(int sectionLine) const;               // first line after the section body
+    int sectionEnd(int sectionLine) const;                  // first line after the section body
 
     QString m_path;
     QStringList m_lines;

@@ -40,7 +40,7 @@ bool shellExecute(const QString& program, const QString& parameters);
 
 // Tests replace how programs are started (record, or run and wait) and how pauses pass.
 using Launcher = std::function<bool(const QString& executable, const QStringList& arguments)>;
-void setLauncher(Launcher launcher); // empty restores the real one
+void setLauncher(Launcher launcher);         // empty restores the real one
 QString findProgram(const QString& program); // empty when not found
 
 using PauseFunction = std::function<void(int milliseconds)>;

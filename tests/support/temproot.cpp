@@ -3,7 +3,8 @@
 #include <QDir>
 
 TempMachineRoot::TempMachineRoot()
-    : m_previous(qgetenv("HOLLENBY_ROOT")), m_hadPrevious(qEnvironmentVariableIsSet("HOLLENBY_ROOT")) {
+    : m_previous(qgetenv("HOLLENBY_ROOT")),
+      m_hadPrevious(qEnvironmentVariableIsSet("HOLLENBY_ROOT")) {
     QDir(m_dir.path()).mkpath(QStringLiteral("drives/c"));
     qputenv("HOLLENBY_ROOT", m_dir.path().toLocal8Bit());
 }

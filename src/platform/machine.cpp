@@ -1,0 +1,148 @@
+#include "platform/machine.h"
+
+#include "platform/inifile.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QThread>
+
+namespace hb::platform {
+
+namespace {
+
+Launcher& launcherSlot() {
+    static Launcher launcher;
+    return launcher;
+}
+
+PauseFunction& pauseSlot() {
+    static PauseFunction fn;
+    return fn;
+}
+
+QString registryPath() {
+    return QDir(machineRoot()).filePath(QStringLiteral("registry.ini"));
+}
+
+// The entry of `folder` named `name`: the exact spelling when it exists, otherwise the first
+// entry whose name matches without regard to case, otherwise `name` itself.
+QString matchComponent(const QString& folder, const QString& name) {
+    if (QFileInfo::exists(folder + QLatin1Char('/') + name))
+        return name;
+    const QStringList entries = QDir(folder).entryList(QDir::AllEntries | QDir::Hidden |
+                                                       QDir::System | QDir::NoDotAndDotDot);
+    for (const QString& entry : entries)
+        if (entry.compare(name, Qt::CaseInsensitive) == 0)
+            return entry;
+    return name;
+}
+
+} // namespace
+
+QString machineRoot() {
+    const QString root = qEnvironmentVariable("HOLLENBY_ROOT");
+    if (!root.isEmpty())
+        return QDir::cleanPath(root);
+    QString data = qEnvironmentVariable("XDG_DATA_HOME");
+    if (data.isEmpty())
+        data = QDir::homePath() + QStringLiteral("/.local/share");
+    return QDir::cleanPath(data + QStringLiteral("/hollenby"));
+}
+
+QString driveFolder(QChar letter) {
+    return machineRoot() + QStringLiteral("/drives/") + letter.toLower();
+}
+
+QString nativePath(const QString& windowsPath) {
+    if (windowsPath.startsWith(QLatin1Char('/')))
+        return windowsPath;
+    QString rest = windowsPath;
+    QChar drive = QLatin1Char('c');
+    if (rest.size() >= 2 && rest[1] == QLatin1Char(':') && rest[0].isLetter()) {
+        drive = rest[0];
+        rest = rest.mid(2);
+    }
+    QStringList parts;
+    for (const QString& part :
+         rest.split(QRegularExpression(QStringLiteral("[\\\\/]")), Qt::SkipEmptyParts)) {
+        if (part == QLatin1String("."))
+            continue;
+        if (part == QLatin1String("..")) {
+            if (!parts.isEmpty())
+                parts.removeLast();
+            continue;
+        }
+        parts << part;
+    }
+    QString path = driveFolder(drive);
+    for (const QString& part : parts)
+        path += QLatin1Char('/') + matchComponent(path, part);
+    return path;
+}
+
+std::optional<QString> readRegistryString(const QString& key, const QString& valueName) {
+    const IniFile registry(registryPath());
+    if (!registry.contains(key, valueName))
+        return std::nullopt;
+    return registry.value(key, valueName);
+}
+
+void writeRegistryString(const QString& key, const QString& valueName, const QString& value) {
+    IniFile registry(registryPath());
+    registry.setValue(key, valueName, value);
+    QDir().mkpath(machineRoot());
+    registry.save(registryPath());
+}
+
+QString programFolder() {
+    if (QCoreApplication::instance())
+        return QCoreApplication::applicationDirPath();
+    return QFileInfo(QStringLiteral("/proc/self/exe"))
+        .canonicalFilePath()
+        .section(QLatin1Char('/'), 0, -2);
+}
+
+QString findProgram(const QString& program) {
+    const auto find = [](const QString& name) -> QString {
+        const QString beside = QDir(programFolder()).filePath(name);
+        const QFileInfo info(beside);
+        if (info.isFile() && info.isExecutable())
+            return beside;
+        return QStandardPaths::findExecutable(name);
+    };
+    QString found = find(program);
+    if (found.isEmpty() && program.endsWith(QLatin1String(".exe"), Qt::CaseInsensitive))
+        found = find(program.left(program.size() - 4));
+    return found;
+}
+
+bool shellExecute(const QString& program, const QString& parameters) {
+    const QString executable = findProgram(program);
+    if (executable.isEmpty())
+        return false;
+    const QStringList arguments = QProcess::splitCommand(parameters);
+    if (launcherSlot())
+        return launcherSlot()(executable, arguments);
+    return QProcess::startDetached(executable, arguments, programFolder());
+}
+
+void setLauncher(Launcher launcher) {
+    launcherSlot() = std::move(launcher);
+}
+
+void pause(int milliseconds) {
+    if (pauseSlot())
+        pauseSlot()(milliseconds);
+    else if (milliseconds > 0)
+        QThread::msleep(static_cast<unsigned long>(milliseconds));
+}
+
+void setPauseFunction(PauseFunction fn) {
+    pauseSlot() = std::move(fn);
+}
+
+} // namespace hb::platform

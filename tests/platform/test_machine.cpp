@@ -1,0 +1,110 @@
+#include "platform/machine.h"
+#include "temproot.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTest>
+
+using namespace hb::platform;
+
+class MachineTest : public QObject {
+    Q_OBJECT
+private slots:
+    void nativePathMapsIntoTheRoot_data();
+    void nativePathMapsIntoTheRoot();
+    void registryValues();
+    void programsAreFoundBesideTheProgramThenOnPath();
+    void pausesAndLaunchesGoThroughTheirSeams();
+};
+
+void MachineTest::nativePathMapsIntoTheRoot_data() {
+    QTest::addColumn<QString>("windowsPath");
+    QTest::addColumn<QString>("expected"); // relative to the root, or absolute
+    QTest::newRow("drive C") << "C:\\Program Files\\Quorlen\\LocalSettings.DB"
+                             << "drives/c/Program Files/Quorlen/LocalSettings.DB";
+    QTest::newRow("lower-case drive, slashes") << "c:/temp.sql"
+                                               << "drives/c/temp.sql";
+    QTest::newRow("other drive") << "D:\\data\\x.mdf"
+                                 << "drives/d/data/x.mdf";
+    QTest::newRow("no drive is on C") << "\\Quorlen\\LocalSettings.DB"
+                                      << "drives/c/Quorlen/LocalSettings.DB";
+    QTest::newRow("case-insensitive match") << "C:\\PROGRAM FILES\\quorlen\\localsettings.db"
+                                            << "drives/c/Program Files/Quorlen/LocalSettings.DB";
+    QTest::newRow("unknown tail kept as written") << "C:\\program files\\New Folder\\X.txt"
+                                                  << "drives/c/Program Files/New Folder/X.txt";
+    QTest::newRow("dot-dot") << "C:\\Temp\\..\\temp.sql"
+                             << "drives/c/temp.sql";
+    QTest::newRow("posix unchanged") << "/tmp/x.db"
+                                     << "/tmp/x.db";
+}
+
+void MachineTest::nativePathMapsIntoTheRoot() {
+    QFETCH(QString, windowsPath);
+    QFETCH(QString, expected);
+    TempMachineRoot root;
+    QDir(root.path()).mkpath(QStringLiteral("drives/c/Program Files/Quorlen"));
+    QFile(root.file(QStringLiteral("drives/c/Program Files/Quorlen/LocalSettings.DB")))
+        .open(QIODevice::WriteOnly);
+    const QString want = expected.startsWith(QLatin1Char('/')) ? expected : root.file(expected);
+    QCOMPARE(nativePath(windowsPath), want);
+}
+
+void MachineTest::registryValues() {
+    TempMachineRoot root;
+    const QString key =
+        QStringLiteral("HKEY_LOCAL_MACHINE\\SOFTWARE\\Microsoft\\Windows\\CurrentVersion");
+    QVERIFY(!readRegistryString(key, QStringLiteral("ProgramFilesDir"))); // no file
+    writeRegistryString(key, QStringLiteral("ProgramFilesDir"),
+                        QStringLiteral("C:\\Program Files"));
+    QCOMPARE(
+        readRegistryString(key.toLower(), QStringLiteral("programfilesdir")).value_or(QString()),
+        QStringLiteral("C:\\Program Files"));
+    QVERIFY(!readRegistryString(key, QStringLiteral("Other")));
+    QVERIFY(!readRegistryString(QStringLiteral("HKEY_LOCAL_MACHINE\\SOFTWARE\\Else"),
+                                QStringLiteral("ProgramFilesDir")));
+}
+
+void MachineTest::programsAreFoundBesideTheProgramThenOnPath() {
+    // Beside the test executable: write a small program there for the ".exe" fallback.
+    const QString beside = QDir(programFolder()).filePath(QStringLiteral("hb-test-tool"));
+    QFile f(beside);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write("#!/bin/sh\nexit 0\n");
+    f.close();
+    f.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    QCOMPARE(findProgram(QStringLiteral("hb-test-tool")), beside);
+    QCOMPARE(findProgram(QStringLiteral("hb-test-tool.exe")), beside);
+    QVERIFY(findProgram(QStringLiteral("sh.exe")).endsWith(QLatin1String("/sh")));
+    QVERIFY(findProgram(QStringLiteral("no-such-program.exe")).isEmpty());
+    QVERIFY(!shellExecute(QStringLiteral("no-such-program.exe"), QString()));
+    QFile::remove(beside);
+}
+
+void MachineTest::pausesAndLaunchesGoThroughTheirSeams() {
+    QList<int> pauses;
+    setPauseFunction([&](int ms) { pauses << ms; });
+    pause(5000);
+    pause(1000);
+    setPauseFunction({});
+    QCOMPARE(pauses, (QList<int>{5000, 1000}));
+
+    QString launched;
+    QStringList args;
+    setLauncher([&](const QString& exe, const QStringList& a) {
+        launched = exe;
+        args = a;
+        return true;
+    });
+    QVERIFY(shellExecute(QStringLiteral("sh.exe"),
+                         QStringLiteral("-E -S(local)\\msde -iC:\\temp.sql -oC:\\temp.log")));
+    setLauncher({});
+    QVERIFY(launched.endsWith(QLatin1String("/sh")));
+    QCOMPARE(args, (QStringList{"-E", "-S(local)\\msde", "-iC:\\temp.sql", "-oC:\\temp.log"}));
+}
+
+int runMachineTests(int argc, char** argv) {
+    MachineTest t;
+    return QTest::qExec(&t, argc, argv);
+}
+
+#include "test_machine.moc"
