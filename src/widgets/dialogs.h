@@ -1,0 +1,57 @@
+#pragma once
+
+#include <QMessageBox>
+#include <QString>
+#include <functional>
+#include <optional>
+
+class QDialog;
+class QPrinter;
+class QWidget;
+
+namespace hb::widgets {
+
+// What a modal message box asks.
+struct MessageRequest {
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+    QString caption;
+    QString text;
+    QMessageBox::StandardButtons buttons = QMessageBox::Ok;
+    QMessageBox::StandardButton defaultButton = QMessageBox::NoButton;
+};
+
+// What a file chooser asks.
+struct FileRequest {
+    QString caption;
+    QString folder;
+    QString filter; // "Pictures (*.jpg *.png);;All files (*)"
+};
+
+using PaintPages = std::function<void(QPrinter* printer)>;
+
+// Every modal question the program puts to the user goes through here, so that tests can answer
+// it instead of a person: message and error boxes, password prompts, file choosers, print
+// previews and modal windows.
+class Dialogs {
+public:
+    virtual ~Dialogs() = default;
+
+    // Shows a message box and returns the button that closed it.
+    virtual QMessageBox::StandardButton message(QWidget* parent, const MessageRequest& request) = 0;
+    // Asks for a password; std::nullopt when the user cancels.
+    virtual std::optional<QString> password(QWidget* parent, const QString& caption,
+                                            const QString& prompt) = 0;
+    // Asks for an existing file to open; the empty text when the user cancels.
+    virtual QString openFileName(QWidget* parent, const FileRequest& request) = 0;
+    // Shows a print preview of what `paint` draws on `printer`, from which the user may print.
+    virtual void printPreview(QWidget* parent, QPrinter& printer, const PaintPages& paint) = 0;
+    // Runs `dialog` modally and returns its result (QDialog::Accepted, Rejected or a done() code).
+    virtual int execModal(QDialog& dialog) = 0;
+};
+
+// The dialogs in use: the real ones unless a test installed its own.
+Dialogs& dialogs();
+// Installs `replacement`; nullptr restores the real dialogs. The caller keeps ownership.
+void setDialogs(Dialogs* replacement);
+
+} // namespace hb::widgets

@@ -1,0 +1,88 @@
+#include "widgets/scripteddialogs.h"
+
+#include "widgets/errorbox.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QPrinter>
+#include <QTimer>
+
+namespace hb::widgets {
+
+ScriptedDialogs::ScriptedDialogs() : m_previous(&dialogs()) {
+    setDialogs(this);
+}
+
+ScriptedDialogs::~ScriptedDialogs() {
+    setDialogs(m_previous);
+}
+
+QStringList ScriptedDialogs::errors() const {
+    QStringList texts;
+    for (const Asked& a : m_asked)
+        if (a.kind == Kind::Message && a.icon == QMessageBox::Critical &&
+            a.caption == QLatin1String(ApplicationTitle))
+            texts << a.text;
+    return texts;
+}
+
+QStringList ScriptedDialogs::messages() const {
+    QStringList texts;
+    for (const Asked& a : m_asked)
+        if (a.kind == Kind::Message)
+            texts << a.text;
+    return texts;
+}
+
+QMessageBox::StandardButton ScriptedDialogs::message(QWidget*, const MessageRequest& request) {
+    Asked a{Kind::Message, request.caption, request.text};
+    a.icon = request.icon;
+    a.buttons = request.buttons;
+    m_asked << a;
+    if (!m_messages.isEmpty())
+        return m_messages.dequeue();
+    if (request.defaultButton != QMessageBox::NoButton)
+        return request.defaultButton;
+    return request.buttons.testFlag(QMessageBox::Ok) ? QMessageBox::Ok : QMessageBox::Cancel;
+}
+
+std::optional<QString> ScriptedDialogs::password(QWidget*, const QString& caption,
+                                                 const QString& prompt) {
+    m_asked << Asked{Kind::Password, caption, prompt};
+    return m_passwords.isEmpty() ? std::nullopt : m_passwords.dequeue();
+}
+
+QString ScriptedDialogs::openFileName(QWidget*, const FileRequest& request) {
+    m_asked << Asked{Kind::OpenFile, request.caption, request.filter};
+    return m_files.isEmpty() ? QString() : m_files.dequeue();
+}
+
+void ScriptedDialogs::printPreview(QWidget*, QPrinter& printer, const PaintPages& paint) {
+    Asked a{Kind::PrintPreview};
+    a.previewFile = m_previews.filePath(QStringLiteral("preview%1.pdf").arg(m_asked.size()));
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(a.previewFile);
+    paint(&printer);
+    m_asked << a;
+}
+
+int ScriptedDialogs::execModal(QDialog& dialog) {
+    const int index = m_asked.size();
+    Asked a{Kind::Modal, dialog.windowTitle()};
+    a.objectName = dialog.objectName();
+    a.className = QString::fromLatin1(dialog.metaObject()->className());
+    m_asked << a;
+    ModalScript script = m_modals.isEmpty() ? ModalScript() : m_modals.dequeue();
+    // The script runs once the window's own modal loop is running, as a person's input would.
+    QTimer::singleShot(0, &dialog, [this, index, script, &dialog] {
+        m_asked[index].wasModal =
+            dialog.isVisible() && QApplication::activeModalWidget() == &dialog;
+        if (script)
+            script(dialog);
+        if (dialog.isVisible())
+            dialog.reject();
+    });
+    return dialog.exec();
+}
+
+} // namespace hb::widgets

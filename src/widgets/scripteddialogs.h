@@ -1,0 +1,71 @@
+#pragma once
+
+#include "widgets/dialogs.h"
+
+#include <QList>
+#include <QQueue>
+#include <QTemporaryDir>
+
+namespace hb::widgets {
+
+// Dialogs for tests: answers are queued beforehand and every question asked is recorded, so a
+// test never waits on a person. It installs itself for its lifetime and restores the dialogs
+// that were in use before.
+//
+// A question without a queued answer gets the answer that commits to nothing: a message box
+// its default button (OK for an error box), a password prompt or file chooser "cancel", a modal
+// window "reject".
+class ScriptedDialogs : public Dialogs {
+public:
+    enum class Kind { Message, Password, OpenFile, PrintPreview, Modal };
+
+    struct Asked {
+        Kind kind;
+        QString caption; // message box or window caption
+        QString text;    // message text, password prompt or file filter
+        QMessageBox::Icon icon = QMessageBox::NoIcon;
+        QMessageBox::StandardButtons buttons;
+        QString objectName;    // modal windows: the window's name
+        QString className;     // modal windows: the window's class
+        bool wasModal = false; // modal windows: modal while the script ran
+        QString previewFile;   // print previews: the PDF the pages were drawn into
+    };
+
+    // Runs inside the modal loop of the window; whatever it leaves open is rejected afterwards.
+    using ModalScript = std::function<void(QDialog& dialog)>;
+
+    ScriptedDialogs();
+    ~ScriptedDialogs() override;
+    ScriptedDialogs(const ScriptedDialogs&) = delete;
+    ScriptedDialogs& operator=(const ScriptedDialogs&) = delete;
+
+    void answerMessage(QMessageBox::StandardButton button) { m_messages.enqueue(button); }
+    void answerPassword(std::optional<QString> password) { m_passwords.enqueue(password); }
+    void answerOpenFile(const QString& path) { m_files.enqueue(path); }
+    void answerModal(ModalScript script) { m_modals.enqueue(std::move(script)); }
+
+    const QList<Asked>& asked() const { return m_asked; }
+    // The error boxes shown so far: their texts, in order.
+    QStringList errors() const;
+    // The messages of any kind shown so far: their texts, in order.
+    QStringList messages() const;
+    void clear() { m_asked.clear(); }
+
+    QMessageBox::StandardButton message(QWidget* parent, const MessageRequest& request) override;
+    std::optional<QString> password(QWidget* parent, const QString& caption,
+                                    const QString& prompt) override;
+    QString openFileName(QWidget* parent, const FileRequest& request) override;
+    void printPreview(QWidget* parent, QPrinter& printer, const PaintPages& paint) override;
+    int execModal(QDialog& dialog) override;
+
+private:
+    Dialogs* m_previous;
+    QList<Asked> m_asked;
+    QQueue<QMessageBox::StandardButton> m_messages;
+    QQueue<std::optional<QString>> m_passwords;
+    QQueue<QString> m_files;
+    QQueue<ModalScript> m_modals;
+    QTemporaryDir m_previews;
+};
+
+} // namespace hb::widgets

@@ -1,0 +1,146 @@
+#include "widgets/browserenvironment.h"
+#include "widgets/dialogs.h"
+#include "widgets/scripteddialogs.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QPainter>
+#include <QPrinter>
+#include <QPushButton>
+#include <QtTest>
+#include <unistd.h>
+
+using hb::widgets::dialogs;
+using hb::widgets::MessageRequest;
+using hb::widgets::ScriptedDialogs;
+
+class TestDialogs : public QObject {
+    Q_OBJECT
+private slots:
+    void unansweredQuestionsCommitToNothing();
+    void answersAreGivenInOrderAndQuestionsRecorded();
+    void modalWindowRunsModallyAndScriptCloses();
+    void modalWindowLeftOpenIsRejected();
+    void printPreviewDrawsThePages();
+    void scriptsNest();
+    void browserEnvironmentAsRoot();
+};
+
+void TestDialogs::unansweredQuestionsCommitToNothing() {
+    ScriptedDialogs script;
+    MessageRequest confirm{QMessageBox::Question, QStringLiteral("Confirm"),
+                           QStringLiteral("This record will be deleted, are you sure?"),
+                           QMessageBox::Yes | QMessageBox::No, QMessageBox::No};
+    QCOMPARE(dialogs().message(nullptr, confirm), QMessageBox::No);
+    QCOMPARE(dialogs().password(nullptr, QStringLiteral("Password"), QStringLiteral("Enter")),
+             std::nullopt);
+    QCOMPARE(dialogs().openFileName(nullptr, {QStringLiteral("Open"), {}, QStringLiteral("*.jpg")}),
+             QString());
+    QDialog window;
+    QCOMPARE(dialogs().execModal(window), int(QDialog::Rejected));
+    QCOMPARE(script.asked().size(), 4);
+}
+
+void TestDialogs::answersAreGivenInOrderAndQuestionsRecorded() {
+    ScriptedDialogs script;
+    script.answerMessage(QMessageBox::Yes);
+    script.answerMessage(QMessageBox::No);
+    script.answerPassword(QStringLiteral("secret"));
+    script.answerOpenFile(QStringLiteral("/tmp/house.jpg"));
+    MessageRequest ask{QMessageBox::Question, QStringLiteral("Hollenby"), QStringLiteral("first"),
+                       QMessageBox::Yes | QMessageBox::No, QMessageBox::No};
+    QCOMPARE(dialogs().message(nullptr, ask), QMessageBox::Yes);
+    ask.text = QStringLiteral("second");
+    QCOMPARE(dialogs().message(nullptr, ask), QMessageBox::No);
+    QCOMPARE(dialogs().password(nullptr, QStringLiteral("Database"), QStringLiteral("Password:")),
+             std::optional<QString>(QStringLiteral("secret")));
+    QCOMPARE(dialogs().openFileName(nullptr, {QStringLiteral("Open picture"), {}, {}}),
+             QStringLiteral("/tmp/house.jpg"));
+    QCOMPARE(script.messages(), (QStringList{QStringLiteral("first"), QStringLiteral("second")}));
+    QCOMPARE(script.asked().at(0).icon, QMessageBox::Question);
+    QCOMPARE(script.asked().at(2).kind, ScriptedDialogs::Kind::Password);
+    QCOMPARE(script.asked().at(2).text, QStringLiteral("Password:"));
+    QCOMPARE(script.asked().at(3).caption, QStringLiteral("Open picture"));
+    QVERIFY(script.errors().isEmpty());
+}
+
+void TestDialogs::modalWindowRunsModallyAndScriptCloses() {
+    ScriptedDialogs script;
+    QWidget owner;
+    owner.show();
+    QDialog window(&owner);
+    window.setObjectName(QStringLiteral("DBConnectionForm"));
+    window.setWindowTitle(QStringLiteral("Connection"));
+    auto* ok = new QPushButton(QStringLiteral("OK"), &window);
+    ok->setDefault(true);
+    QObject::connect(ok, &QPushButton::clicked, &window, &QDialog::accept);
+    bool ownerBlocked = false;
+    script.answerModal([&](QDialog& d) {
+        ownerBlocked = !owner.isEnabled() || QApplication::activeModalWidget() == &d;
+        QTest::keyClick(&d, Qt::Key_Return);
+    });
+    QCOMPARE(dialogs().execModal(window), int(QDialog::Accepted));
+    QVERIFY(ownerBlocked);
+    QVERIFY(!window.isVisible());
+    const auto& asked = script.asked().at(0);
+    QCOMPARE(asked.kind, ScriptedDialogs::Kind::Modal);
+    QCOMPARE(asked.objectName, QStringLiteral("DBConnectionForm"));
+    QCOMPARE(asked.className, QStringLiteral("QDialog"));
+    QCOMPARE(asked.caption, QStringLiteral("Connection"));
+    QVERIFY(asked.wasModal);
+}
+
+void TestDialogs::modalWindowLeftOpenIsRejected() {
+    ScriptedDialogs script;
+    QDialog window;
+    bool ran = false;
+    script.answerModal([&](QDialog&) { ran = true; });
+    QCOMPARE(dialogs().execModal(window), int(QDialog::Rejected));
+    QVERIFY(ran);
+    QVERIFY(!window.isVisible());
+}
+
+void TestDialogs::printPreviewDrawsThePages() {
+    ScriptedDialogs script;
+    QPrinter printer;
+    int pages = 0;
+    dialogs().printPreview(nullptr, printer, [&](QPrinter* p) {
+        QPainter painter(p);
+        painter.drawText(100, 100, QStringLiteral("Property list"));
+        p->newPage();
+        painter.drawText(100, 100, QStringLiteral("page 2"));
+        pages = 2;
+    });
+    QCOMPARE(pages, 2);
+    QCOMPARE(script.asked().size(), 1);
+    QFile pdf(script.asked().at(0).previewFile);
+    QVERIFY(pdf.open(QIODevice::ReadOnly));
+    QVERIFY(pdf.readAll().startsWith("%PDF"));
+}
+
+void TestDialogs::scriptsNest() {
+    ScriptedDialogs outer;
+    {
+        ScriptedDialogs inner;
+        QCOMPARE(&dialogs(), static_cast<hb::widgets::Dialogs*>(&inner));
+    }
+    QCOMPARE(&dialogs(), static_cast<hb::widgets::Dialogs*>(&outer));
+}
+
+void TestDialogs::browserEnvironmentAsRoot() {
+    if (geteuid() != 0)
+        QSKIP("only root needs the browser's sandbox and GPU switched off");
+    qputenv("QTWEBENGINE_CHROMIUM_FLAGS", "--lang=de --disable-gpu");
+    hb::widgets::prepareWebBrowser();
+    hb::widgets::prepareWebBrowser(); // twice: nothing doubled
+    QCOMPARE(qgetenv("QTWEBENGINE_DISABLE_SANDBOX"), QByteArray("1"));
+    const QStringList flags =
+        QString::fromLocal8Bit(qgetenv("QTWEBENGINE_CHROMIUM_FLAGS")).split(' ');
+    QCOMPARE(flags.first(), QStringLiteral("--lang=de")); // the user's own flags stay
+    QCOMPARE(flags.count(QStringLiteral("--disable-gpu")), 1);
+    QVERIFY(flags.contains(QStringLiteral("--no-sandbox")));
+    QVERIFY(flags.contains(QStringLiteral("--disable-background-networking")));
+}
+
+QTEST_MAIN(TestDialogs)
+#include "test_dialogs.moc"
