@@ -24,7 +24,7 @@ void attachDataFile(QSqlDatabase& db, const QString& databaseName, const QString
     query.prepare(QStringLiteral("ATTACH DATABASE ? AS dbo"));
     query.addBindValue(path);
     if (!query.exec())
-        fail(QStringLiteral("its data file cannot be opened"), query.lastError());
+        fail(QStringLiteral("its data file is damaged or cannot be read"), query.lastError());
     // Reading the schema is the first time SQLite looks past the header.
     if (!query.exec(QStringLiteral("SELECT count(*) FROM dbo.sqlite_master")))
         fail(QStringLiteral("its data file is damaged"), query.lastError());
