@@ -35,7 +35,7 @@ public:
 
     void setFieldDefs(const FieldDefs& defs); // only while closed
     const std::vector<std::unique_ptr<Field>>& fields() const { return m_fields; }
-    Field* findField(const QString& name) const;  // nullptr when absent
+    Field* findField(const QString& name) const;   // nullptr when absent
     Field* fieldByName(const QString& name) const; // throws "Field 'X' not found"
 
     bool active() const { return m_state != DataSetState::Inactive; }
@@ -100,14 +100,14 @@ public:
     void detachDataSource(DataSource* source);
 
 signals:
-    void stateChanged();          // state or active changed
-    void dataSetChanged();        // rows re-read, opened, closed or the current record moved
+    void stateChanged();   // state or active changed
+    void dataSetChanged(); // rows re-read, opened, closed or the current record moved
     void recordChanged(hb::data::Field* field); // a field of the current record changed
-    void updateRecord();          // before a post: controls write their pending text
+    void updateRecord();                        // before a post: controls write their pending text
 
 protected:
     // Row storage of the subclass. Row indexes run 0..rowCount()-1.
-    virtual void openCursor() = 0;                // throws DatabaseError
+    virtual void openCursor() = 0; // throws DatabaseError
     virtual void closeCursor() = 0;
     virtual int rowCount() const = 0;
     virtual QVector<QVariant> readRow(int row) const = 0;
@@ -117,9 +117,14 @@ protected:
     virtual void updateRow(int row, const QVector<QVariant>& original,
                            const QVector<QVariant>& values);
     virtual void deleteRow(int row);
-    virtual Bookmark rowBookmark(int row) const; // by default the row's key values
+    virtual Bookmark rowBookmark(int row) const;        // by default the row's key values
     virtual int rowOfBookmark(const Bookmark& b) const; // -1 when gone
     virtual void reread(); // refresh: re-read rows; default close and open the cursor
+    // The first row whose fields equal `values` (converted as the fields convert), or -1.
+    // By default a scan of every row.
+    virtual int findRow(const QList<int>& fieldIndexes, const QVariantList& values) const;
+    // Fills a new record before onNewRecord runs (a detail table sets its link fields).
+    virtual void initNewRecord(QVector<QVariant>& values) { Q_UNUSED(values); }
 
     void checkActive() const;
     void setState(DataSetState state);
@@ -129,6 +134,10 @@ protected:
 private:
     void loadCurrent();
     void checkCanModify() const;
+    void checkEditing() const;
+    void checkRequired() const;
+    void scroll(int row, bool bof, bool eof);
+    void run(const Event& event);
 
     QString m_databaseName;
     std::vector<std::unique_ptr<Field>> m_fields;

@@ -19,9 +19,9 @@ public:
 
 signals:
     void stateChanged();
-    void dataChanged();                          // moved, re-read, opened or closed
-    void fieldChanged(hb::data::Field* field);   // a value of the current record changed
-    void updateData();                           // write pending control text now (before post)
+    void dataChanged();                        // moved, re-read, opened or closed
+    void fieldChanged(hb::data::Field* field); // a value of the current record changed
+    void updateData();                         // write pending control text now (before post)
 
 private:
     friend class DataSet;

@@ -14,9 +14,9 @@ class DataSet;
 enum class FieldType { Integer, SmallInt, Text, Float, Boolean, Memo, Blob, DateTime, Identity };
 
 struct FieldDef {
-    QString name;           // column name, matched without regard to case
+    QString name; // column name, matched without regard to case
     FieldType type = FieldType::Text;
-    int size = 0;           // characters, for Text
+    int size = 0; // characters, for Text
     bool required = false;
     bool readOnly = false;
 };

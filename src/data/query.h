@@ -1,5 +1,6 @@
 #pragma once
 
+#include "data/columnstore.h"
 #include "data/dataset.h"
 
 #include <QStringList>
@@ -29,7 +30,7 @@ protected:
 
 private:
     QStringList m_sql;
-    QVector<QVector<QVariant>> m_rows;
+    ColumnStore m_rows; // only the fixed fields' columns
 };
 
 } // namespace hb::data

@@ -6,6 +6,7 @@
 namespace hb::data {
 
 class Database;
+class DataSet;
 
 // The data layer's one session, "Default": the password list of protected local tables and the
 // connections by logical database name.
@@ -22,9 +23,15 @@ public:
     void registerDatabase(Database* db);
     void unregisterDatabase(Database* db);
 
+    // Every dataset that exists, so that a connection can close those naming it.
+    void registerDataSet(DataSet* dataSet);
+    void unregisterDataSet(DataSet* dataSet);
+    QList<DataSet*> dataSets() const { return m_dataSets; }
+
 private:
     QStringList m_passwords;
     QList<Database*> m_databases;
+    QList<DataSet*> m_dataSets;
 };
 
 } // namespace hb::data

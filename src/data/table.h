@@ -1,6 +1,9 @@
 #pragma once
 
 #include "data/dataset.h"
+#include "data/datasource.h"
+
+#include <QPointer>
 
 namespace hb::data {
 
@@ -13,6 +16,7 @@ class Table : public DataSet {
     Q_OBJECT
 public:
     explicit Table(const QString& name, QObject* parent = nullptr);
+    ~Table() override;
 
     void setTableName(const QString& name); // "dbo.Property"; only while closed
     QString tableName() const { return m_tableName; }
@@ -42,15 +46,26 @@ protected:
     void updateRow(int row, const QVector<QVariant>& original,
                    const QVector<QVariant>& values) override;
     void deleteRow(int row) override;
+    Bookmark rowBookmark(int row) const override;
+    int rowOfBookmark(const Bookmark& b) const override;
+    void reread() override;
+    int findRow(const QList<int>& fieldIndexes, const QVariantList& values) const override;
+    void initNewRecord(QVector<QVariant>& values) override;
 
 private:
+    class Rows;
+    void masterMoved();
+    void masterStateChanged();
+    QVariantList masterValues() const; // the master's link values; empty when it has no row
+    int keyedIndexAfterWrite(const QVariantList& key) const;
+    [[noreturn]] void conflict(const QString& consequence) const;
+
     QString m_tableName;
     QString m_keyFields;
-    DataSource* m_master = nullptr;
+    QPointer<DataSource> m_master;
     QString m_masterFields;
     QString m_detailFields;
     bool m_autoRefresh = false;
-    struct Rows;
     std::unique_ptr<Rows> m_rows;
 };
 

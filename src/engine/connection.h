@@ -37,9 +37,16 @@ public:
     QString aliasName() const { return m_alias; }
 
     // Inserts one row and returns the identity the server assigned (null when the table has
-    // none). `columns` and `values` name the written columns.
-    QVariant insertRow(const QString& table, const QStringList& columns,
-                       const QVariantList& values, const QString& identityColumn);
+    // none). `columns` and `values` name the written columns, spelt as the server spells them;
+    // values in storage form (storageValue).
+    QVariant insertRow(const QString& table, const QStringList& columns, const QVariantList& values,
+                       const QString& identityColumn);
+
+    // A value as this driver stores it: on SQLite files a date-time becomes the text
+    // "YYYY-MM-DD HH:MM:SS.zzz" (so text order is time order) and a boolean 0 or 1.
+    QVariant storageValue(const QVariant& value) const;
+    // An identifier quoted for this driver's SQL.
+    QString quoted(const QString& identifier) const;
 
 private:
     friend std::unique_ptr<Connection> connectAlias(const QString&, const ConnectParams&);

@@ -1,0 +1,84 @@
+#include "data/columnstore.h"
+
+#include <QDateTime>
+
+namespace hb::data {
+
+ColumnStore::ColumnStore(const QVector<FieldType>& types) {
+    for (FieldType type : types)
+        m_columns.push_back(Column{type, {}, {}, {}, {}, {}});
+}
+
+void ColumnStore::clear() {
+    for (Column& c : m_columns)
+        c = Column{c.type, {}, {}, {}, {}, {}};
+    m_size = 0;
+}
+
+void ColumnStore::append(const QVector<QVariant>& row) {
+    for (std::size_t i = 0; i < m_columns.size(); ++i) {
+        Column& c = m_columns[i];
+        const QVariant& v = row.value(int(i));
+        c.nulls.push_back(v.isNull());
+        switch (c.type) {
+        case FieldType::Integer:
+        case FieldType::SmallInt:
+        case FieldType::Identity:
+        case FieldType::Boolean:
+            c.numbers.push_back(v.toLongLong());
+            break;
+        case FieldType::DateTime:
+            c.numbers.push_back(v.isNull() ? 0 : v.toDateTime().toMSecsSinceEpoch());
+            break;
+        case FieldType::Float:
+            c.reals.push_back(v.toDouble());
+            break;
+        case FieldType::Text:
+        case FieldType::Memo:
+            c.texts.push_back(v.toString());
+            break;
+        case FieldType::Blob:
+            c.bytes.push_back(v.toByteArray());
+            break;
+        }
+    }
+    ++m_size;
+}
+
+QVector<QVariant> ColumnStore::row(int index) const {
+    QVector<QVariant> values(int(m_columns.size()));
+    if (index < 0 || index >= m_size)
+        return values;
+    for (std::size_t i = 0; i < m_columns.size(); ++i) {
+        const Column& c = m_columns[i];
+        if (c.nulls[index])
+            continue;
+        QVariant& v = values[int(i)];
+        switch (c.type) {
+        case FieldType::Integer:
+        case FieldType::SmallInt:
+        case FieldType::Identity:
+            v = int(c.numbers[index]);
+            break;
+        case FieldType::Boolean:
+            v = c.numbers[index] != 0;
+            break;
+        case FieldType::DateTime:
+            v = QDateTime::fromMSecsSinceEpoch(c.numbers[index]);
+            break;
+        case FieldType::Float:
+            v = c.reals[index];
+            break;
+        case FieldType::Text:
+        case FieldType::Memo:
+            v = c.texts[index];
+            break;
+        case FieldType::Blob:
+            v = c.bytes[index];
+            break;
+        }
+    }
+    return values;
+}
+
+} // namespace hb::data

@@ -1,0 +1,35 @@
+#pragma once
+
+#include "data/field.h"
+
+#include <QVariant>
+#include <QVector>
+#include <vector>
+
+namespace hb::data {
+
+// Rows of fixed-type fields kept column by column in their plain form (numbers as numbers,
+// date-times as milliseconds), so a list of a hundred thousand rows costs little memory.
+class ColumnStore {
+public:
+    explicit ColumnStore(const QVector<FieldType>& types = {});
+
+    int size() const { return m_size; }
+    void append(const QVector<QVariant>& row); // values in the fields' forms
+    QVector<QVariant> row(int index) const;
+    void clear();
+
+private:
+    struct Column {
+        FieldType type;
+        std::vector<bool> nulls;
+        std::vector<qint64> numbers; // whole numbers, booleans, date-times (ms since epoch)
+        std::vector<double> reals;
+        std::vector<QString> texts;
+        std::vector<QByteArray> bytes;
+    };
+    std::vector<Column> m_columns;
+    int m_size = 0;
+};
+
+} // namespace hb::data

@@ -1,0 +1,155 @@
+#include "engine/connection.h"
+
+#include "engine/config.h"
+#include "engine/localinstance.h"
+#include "engine/postgres.h"
+#include "engine/sqlitefile.h"
+#include "platform/machine.h"
+
+#include <QAtomicInt>
+#include <QDateTime>
+#include <QSqlDriver>
+#include <QSqlError>
+#include <QSqlQuery>
+
+namespace hb::engine {
+
+namespace {
+
+QString uniqueConnectionName(const QString& alias) {
+    static QAtomicInt counter;
+    return QStringLiteral("hb-%1-%2").arg(alias).arg(counter.fetchAndAddRelaxed(1));
+}
+
+void runPragma(QSqlDatabase& db, const QString& statement) {
+    QSqlQuery q(db);
+    if (!q.exec(statement))
+        throw DatabaseError(q.lastError().text());
+}
+
+// An SQLite file named by the alias: an in-memory main database with the file attached as
+// "dbo", so that the program's "dbo.Property" resolves as written.
+QSqlDatabase openSqliteDatabase(const AliasConfig& alias, const QString& connectionName) {
+    const QString windowsPath = alias.value(QStringLiteral("DATABASE NAME"));
+    if (windowsPath.isEmpty())
+        throw DatabaseError(
+            QStringLiteral("The database alias '%1' names no database file.").arg(alias.name));
+    const QString path = platform::nativePath(windowsPath);
+    switch (sqliteFileState(path)) {
+    case SqliteFileState::Missing:
+        throw DatabaseError(
+            QStringLiteral("The database file '%1' does not exist.").arg(windowsPath));
+    case SqliteFileState::NotADatabase:
+        throw DatabaseError(QStringLiteral("The file '%1' is not a database.").arg(windowsPath));
+    case SqliteFileState::Database:
+        break;
+    }
+    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connectionName);
+    db.setDatabaseName(QStringLiteral(":memory:"));
+    // Two workstations on one file wait for each other's short writes instead of failing.
+    db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=10000"));
+    try {
+        if (!db.open())
+            throw DatabaseError(db.lastError().text());
+        QSqlQuery attach(db);
+        attach.prepare(QStringLiteral("ATTACH DATABASE ? AS dbo"));
+        attach.addBindValue(path);
+        if (!attach.exec())
+            throw DatabaseError(QStringLiteral("The database file '%1' cannot be opened: %2")
+                                    .arg(windowsPath, attach.lastError().text()));
+        // A post that returned is on disk.
+        runPragma(db, QStringLiteral("PRAGMA dbo.journal_mode=WAL"));
+        runPragma(db, QStringLiteral("PRAGMA dbo.synchronous=FULL"));
+    } catch (...) {
+        db.close();
+        db = QSqlDatabase();
+        QSqlDatabase::removeDatabase(connectionName);
+        throw;
+    }
+    return db;
+}
+
+} // namespace
+
+Connection::Connection(Driver driver, const QString& alias, const QString& connectionName)
+    : m_driver(driver), m_alias(alias), m_connectionName(connectionName) {}
+
+Connection::~Connection() {
+    {
+        QSqlDatabase db = QSqlDatabase::database(m_connectionName, false);
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(m_connectionName);
+}
+
+QSqlDatabase Connection::database() const {
+    return QSqlDatabase::database(m_connectionName, false);
+}
+
+QString Connection::quoted(const QString& identifier) const {
+    return database().driver()->escapeIdentifier(identifier, QSqlDriver::FieldName);
+}
+
+QVariant Connection::storageValue(const QVariant& value) const {
+    if (m_driver == Driver::Postgres || value.isNull())
+        return value;
+    switch (value.typeId()) {
+    case QMetaType::QDateTime:
+        return value.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz"));
+    case QMetaType::Bool:
+        return value.toBool() ? 1 : 0;
+    default:
+        return value;
+    }
+}
+
+QVariant Connection::insertRow(const QString& table, const QStringList& columns,
+                               const QVariantList& values, const QString& identityColumn) {
+    QStringList names, marks;
+    for (const QString& column : columns) {
+        names << quoted(column);
+        marks << QStringLiteral("?");
+    }
+    QString sql = columns.isEmpty() ? QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(table)
+                                    : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                                          .arg(table, names.join(QStringLiteral(", ")),
+                                               marks.join(QStringLiteral(", ")));
+    const bool returning = m_driver == Driver::Postgres && !identityColumn.isEmpty();
+    if (returning)
+        sql += QStringLiteral(" RETURNING ") + quoted(identityColumn);
+    QSqlQuery q(database());
+    if (!q.prepare(sql))
+        throw DatabaseError(q.lastError().text());
+    for (const QVariant& value : values)
+        q.addBindValue(value);
+    if (!q.exec())
+        throw DatabaseError(q.lastError().text());
+    if (identityColumn.isEmpty())
+        return {};
+    if (returning)
+        return q.next() ? q.value(0) : QVariant();
+    return q.lastInsertId();
+}
+
+std::unique_ptr<Connection> connectAlias(const QString& aliasName, const ConnectParams& params) {
+    const std::optional<AliasConfig> alias = findAlias(aliasName);
+    if (!alias)
+        throw DatabaseError(
+            QStringLiteral("The database alias '%1' is not set up on this computer.")
+                .arg(aliasName));
+    const QString connectionName = uniqueConnectionName(alias->name);
+    switch (alias->driver) {
+    case Driver::Local:
+        openLocalDatabase(*alias, params, connectionName);
+        break;
+    case Driver::Postgres:
+        openPostgresDatabase(*alias, params, connectionName);
+        break;
+    case Driver::Sqlite:
+        openSqliteDatabase(*alias, connectionName);
+        break;
+    }
+    return std::unique_ptr<Connection>(new Connection(alias->driver, alias->name, connectionName));
+}
+
+} // namespace hb::engine
