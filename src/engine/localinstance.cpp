@@ -495,6 +495,17 @@ Login LocalInstance::requireLogin(const QString& name) const {
 
 void LocalInstance::addLogin(const QString& name, const QString& password,
                              const QString& defaultDatabase, const QString& language) {
+    insertLogin(name, password.isEmpty() ? QVariant() : QVariant(hashPassword(password)), false,
+                defaultDatabase, language);
+}
+
+void LocalInstance::addTrustedLogin(const QString& name, const QString& defaultDatabase,
+                                    const QString& language) {
+    insertLogin(name, QVariant(), true, defaultDatabase, language);
+}
+
+void LocalInstance::insertLogin(const QString& name, const QVariant& passwordHash, bool trusted,
+                                const QString& defaultDatabase, const QString& language) {
     checkName(QStringLiteral("login"), name);
     if (findLogin(name))
         throw DatabaseError(QStringLiteral("The login '%1' already exists on the server %2.")
@@ -515,9 +526,8 @@ void LocalInstance::addLogin(const QString& name, const QString& password,
     }
     run(catalog(),
         QStringLiteral("INSERT INTO logins (name, password, dbname, language, isntname, "
-                       "createdate) VALUES (?, ?, ?, ?, 0, ?)"),
-        {name, password.isEmpty() ? QVariant() : QVariant(hashPassword(password)), database,
-         languageName, now()});
+                       "createdate) VALUES (?, ?, ?, ?, ?, ?)"),
+        {name, passwordHash, database, languageName, trusted ? 1 : 0, now()});
 }
 
 void LocalInstance::dropLogin(const QString& name) {

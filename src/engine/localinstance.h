@@ -101,6 +101,10 @@ public:
     void addLogin(const QString& name, const QString& password = {},
                   const QString& defaultDatabase = QStringLiteral("master"),
                   const QString& language = QStringLiteral("us_english"));
+    // A login of an operating-system account, logged in without a password.
+    void addTrustedLogin(const QString& name,
+                         const QString& defaultDatabase = QStringLiteral("master"),
+                         const QString& language = QStringLiteral("us_english"));
     void dropLogin(const QString& name);
     void setPassword(const QString& login, const QString& password);
     std::optional<Login> findLogin(const QString& name) const;
@@ -128,6 +132,8 @@ private:
     LocalInstance(const QString& serverName, const QString& instanceName,
                   const QString& dataFolder);
     void openCatalog(bool create);
+    void insertLogin(const QString& name, const QVariant& passwordHash, bool trusted,
+                     const QString& defaultDatabase, const QString& language);
     AttachedDatabase requireDatabase(const QString& name) const;
     Login requireLogin(const QString& name) const;
     QString requireUser(const QString& database, const QString& user) const;

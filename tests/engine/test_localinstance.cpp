@@ -135,6 +135,9 @@ void TestLocalInstance::init() {
                          QStringLiteral("Document"));
     m_instance->grantDbAccess(QStringLiteral("Document"), QStringLiteral("agent"));
     m_instance->addLogin(QStringLiteral("outsider"), QStringLiteral("pw"));
+    m_instance->addTrustedLogin(QStringLiteral("OFFICE\\clerk"), QStringLiteral("Document"));
+    m_instance->grantDbAccess(QStringLiteral("Document"), QStringLiteral("OFFICE\\clerk"),
+                              QStringLiteral("clerk"));
 }
 
 void TestLocalInstance::cleanup() {
@@ -230,6 +233,12 @@ void TestLocalInstance::connectFailsClearly_data() {
         << Server << "Document"
         << "quorlen"
         << "x" << Damage::None << "Login failed for user 'quorlen': the password is wrong.";
+    QTest::newRow("trusted login of another account")
+        << Server << "Document"
+        << "OFFICE\\clerk"
+        << "" << Damage::None
+        << "Login failed for user 'OFFICE\\clerk': it is the trusted login of another user of "
+           "this computer.";
     QTest::newRow("login without a user in the database")
         << Server << "Document"
         << "outsider"
@@ -518,11 +527,13 @@ void TestLocalInstance::rolesAndAccess() {
     m_instance->addRoleMember(db, QStringLiteral("DB_OWNER"), QStringLiteral("Quorlen"));
     m_instance->addRoleMember(db, QStringLiteral("db_datareader"), QStringLiteral("quorlen"));
     const auto users = m_instance->users(db);
-    QCOMPARE(users.size(), 2);
-    QCOMPARE(users[1].name, QStringLiteral("quorlen"));
-    QCOMPARE(users[1].login, QStringLiteral("quorlen"));
-    QCOMPARE(users[1].roles,
-             (QStringList{QStringLiteral("db_datareader"), QStringLiteral("db_owner")}));
+    QStringList described;
+    for (const DatabaseUser& user : users)
+        described << user.name + QLatin1Char('/') + user.login + QLatin1Char('/') +
+                         user.roles.join(QLatin1Char(','));
+    QCOMPARE(described,
+             (QStringList{QStringLiteral("agent/agent/"), QStringLiteral("clerk/OFFICE\\clerk/"),
+                          QStringLiteral("quorlen/quorlen/db_datareader,db_owner")}));
 
     QCOMPARE(errorOf([&] {
                  m_instance->addRoleMember(db, QStringLiteral("db_janitor"),
