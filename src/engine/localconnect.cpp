@@ -58,9 +58,17 @@ QSqlDatabase openLocalDatabase(const AliasConfig& alias, const ConnectParams& pa
                                            "the server %2.")
                                 .arg(databaseName, serverName));
     instance.checkAccess(login, database->name);
-    if (instance.databaseOption(database->name, QStringLiteral("offline")).value_or(false))
+    const auto option = [&](const char* name) {
+        return instance.databaseOption(database->name, QLatin1String(name)).value_or(false);
+    };
+    if (option("offline"))
         throw DatabaseError(
             QStringLiteral("Cannot open database \"%1\": it is offline.").arg(database->name));
+    if (option("dbo use only") && !instance.isDatabaseOwner(login, database->name))
+        throw DatabaseError(QStringLiteral("Cannot open database \"%1\": it is open to its "
+                                           "owners only.")
+                                .arg(database->name));
+    const bool readOnly = option("read only");
 
     const QString path = platform::nativePath(database->dataFile);
     switch (sqliteFileState(path)) {
@@ -79,6 +87,10 @@ QSqlDatabase openLocalDatabase(const AliasConfig& alias, const ConnectParams& pa
     try {
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connectionName);
         attachDataFile(db, database->name, path);
+        // The main database is in memory, so refusing every write protects only the data file.
+        if (readOnly && !QSqlQuery(db).exec(QStringLiteral("PRAGMA query_only=ON")))
+            throw DatabaseError(QStringLiteral("Cannot open database \"%1\" for reading only.")
+                                    .arg(database->name));
         return db;
     } catch (const DatabaseError&) {
         QSqlDatabase::database(connectionName, false).close();

@@ -700,6 +700,18 @@ void LocalInstance::checkAccess(const Login& login, const QString& database) con
                                 .arg(database, login.name));
 }
 
+bool LocalInstance::isDatabaseOwner(const Login& login, const QString& database) const {
+    if (login.isServerAdmin())
+        return true;
+    QSqlQuery query = run(catalog(),
+                          QStringLiteral("SELECT 1 FROM dbrolemembers r JOIN dbusers u ON "
+                                         "u.dbname = r.dbname AND u.name = r.member JOIN logins l "
+                                         "ON l.sid = u.sid WHERE r.dbname = ? AND r.role = "
+                                         "'db_owner' AND l.name = ?"),
+                          {database, login.name});
+    return query.next();
+}
+
 // Options and languages
 
 void LocalInstance::setDatabaseOption(const QString& database, const QString& option,

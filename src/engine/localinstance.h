@@ -121,8 +121,11 @@ public:
     QList<DatabaseUser> users(const QString& database) const;
     // Throws DatabaseError when `login` may not use `database`.
     void checkAccess(const Login& login, const QString& database) const;
+    // A server administrator or a member of the database's db_owner role.
+    bool isDatabaseOwner(const Login& login, const QString& database) const;
 
-    // Database options ("read only", "autoclose", ...), values "true"/"false".
+    // Database options ("read only", "autoclose", ...), values "true"/"false". Connecting
+    // honours "offline", "read only" and "dbo use only"; the others are recorded only.
     void setDatabaseOption(const QString& database, const QString& option, const QString& value);
     std::optional<bool> databaseOption(const QString& database, const QString& option) const;
 

@@ -32,7 +32,8 @@ enum class Damage {
     GarbageAfterHeader,
     RemoveCatalog,
     RandomCatalog,
-    Offline
+    Offline,
+    OwnersOnly
 };
 
 void writeFile(const QString& path, const QByteArray& bytes) {
@@ -107,6 +108,7 @@ private slots:
     void connectFailsClearly();
     void postedRowIsInTheDataFile();
     void programStatementRunsOnCreatedTable();
+    void accessOptionsOnConnect();
 
     void createIsIdempotentAndRecorded();
     void attachFailsLikeAServer_data();
@@ -274,6 +276,11 @@ void TestLocalInstance::connectFailsClearly_data() {
         << "quorlen"
         << "" << Damage::RandomCatalog
         << "The server (local)\\msde cannot start: its catalog " + catalog + " is not a database.";
+    QTest::newRow("owners only, login not an owner")
+        << Server << "Document"
+        << "agent"
+        << "s3cret" << Damage::OwnersOnly
+        << "Cannot open database \"Document\": it is open to its owners only.";
     QTest::newRow("database offline")
         << Server << "Document"
         << "quorlen"
@@ -314,6 +321,10 @@ void TestLocalInstance::connectFailsClearly() {
     case Damage::RandomCatalog:
         m_instance.reset();
         writeFile(catalogPath, randomBytes(4096));
+        break;
+    case Damage::OwnersOnly:
+        m_instance->setDatabaseOption(QStringLiteral("Document"), QStringLiteral("dbo use only"),
+                                      QStringLiteral("true"));
         break;
     case Damage::Offline:
         m_instance->setDatabaseOption(QStringLiteral("Document"), QStringLiteral("offline"),
@@ -376,6 +387,27 @@ void TestLocalInstance::programStatementRunsOnCreatedTable() {
 
     // A required column refuses a missing value.
     QVERIFY(!query.exec(QStringLiteral("INSERT INTO dbo.Property (\"Active\") VALUES (1)")));
+}
+
+void TestLocalInstance::accessOptionsOnConnect() {
+    const QString db = QStringLiteral("Document");
+    m_instance->setDatabaseOption(db, QStringLiteral("dbo use only"), QStringLiteral("true"));
+    m_instance->addRoleMember(db, QStringLiteral("db_owner"), QStringLiteral("quorlen"));
+    m_instance->setDatabaseOption(db, QStringLiteral("read only"), QStringLiteral("true"));
+    {
+        QSqlDatabase opened = openLocalDatabase(
+            alias(Server, db), login(QStringLiteral("quorlen"), {}), ConnectionName);
+        QSqlQuery query(opened);
+        QVERIFY(query.exec(QStringLiteral("SELECT count(*) FROM dbo.sqlite_master")));
+        QVERIFY(!query.exec(QStringLiteral("CREATE TABLE dbo.Scratch (x INTEGER)")));
+        opened.close();
+    }
+    QSqlDatabase::removeDatabase(ConnectionName);
+
+    m_instance->setDatabaseOption(db, QStringLiteral("read only"), QStringLiteral("false"));
+    QSqlDatabase opened =
+        openLocalDatabase(alias(Server, db), login(QStringLiteral("quorlen"), {}), ConnectionName);
+    QVERIFY(QSqlQuery(opened).exec(QStringLiteral("CREATE TABLE dbo.Scratch (x INTEGER)")));
 }
 
 void TestLocalInstance::createIsIdempotentAndRecorded() {
