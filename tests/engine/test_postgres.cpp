@@ -44,6 +44,7 @@ private slots:
     void connectFailsClearly_data();
     void connectFailsClearly();
     void connectsWithTheLoginsOwnName();
+    void handsOutDatabasesForTheirOwners();
     void programStatementRunsOnCreatedTable();
 
 private:
@@ -169,6 +170,22 @@ void TestPostgres::connectsWithTheLoginsOwnName() {
     QVERIFY(query.next());
     QCOMPARE(query.value(0).toString(), QStringLiteral("agent"));
     QCOMPARE(query.value(1).toString(), QStringLiteral("document"));
+}
+
+void TestPostgres::handsOutDatabasesForTheirOwners() {
+    const QUrl first = m_server->createDatabaseUrl();
+    const QUrl second = m_server->createDatabaseUrl();
+    QVERIFY2(first.isValid() && second.isValid(), qPrintable(m_server->errorString()));
+    QVERIFY(first.path() != second.path());
+    QCOMPARE(first.port(), m_server->port());
+
+    // The owner may make the dbo schema in its own database.
+    QSqlDatabase db =
+        openPostgresDatabase(alias(first.host(), {}, first.path().mid(1)),
+                             login(first.userName(), first.password()), ConnectionName);
+    QSqlQuery query(db);
+    for (const QString& statement : createSchemaStatements(Driver::Postgres))
+        QVERIFY2(query.exec(statement), qPrintable(query.lastError().text()));
 }
 
 void TestPostgres::programStatementRunsOnCreatedTable() {

@@ -233,3 +233,18 @@ bool PostgresServer::createLogin(const QString& name, const QString& password) {
     return execute(QStringLiteral("postgres"),
                    QStringLiteral("CREATE ROLE %1 LOGIN PASSWORD '%2'").arg(name, quoted));
 }
+
+QUrl PostgresServer::createDatabaseUrl() {
+    const QString name = QStringLiteral("office%1").arg(++m_databasesHandedOut);
+    const QString password = QStringLiteral("pw-") + name;
+    if (!createLogin(name, password) || !createDatabase(name, name))
+        return {};
+    QUrl url;
+    url.setScheme(QStringLiteral("postgres"));
+    url.setUserName(name);
+    url.setPassword(password);
+    url.setHost(host());
+    url.setPort(m_port);
+    url.setPath(QLatin1Char('/') + name);
+    return url;
+}

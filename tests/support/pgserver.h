@@ -3,6 +3,7 @@
 #include <QProcess>
 #include <QString>
 #include <QTemporaryDir>
+#include <QUrl>
 #include <memory>
 
 // A throwaway PostgreSQL server for one test executable: a fresh cluster in a temporary
@@ -35,6 +36,9 @@ public:
     bool execute(const QString& database, const QString& statement);
     bool createDatabase(const QString& name, const QString& owner = {});
     bool createLogin(const QString& name, const QString& password);
+    // A fresh database owned by a fresh login, as an office's server would hand them out:
+    // postgres://<login>:<password>@127.0.0.1:<port>/<database>; empty on failure.
+    QUrl createDatabaseUrl();
 
 private:
     bool initCluster();
@@ -44,5 +48,6 @@ private:
     QTemporaryDir m_dir;
     std::unique_ptr<QProcess> m_server;
     int m_port = 0;
+    int m_databasesHandedOut = 0;
     QString m_error;
 };
