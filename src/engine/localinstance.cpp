@@ -52,6 +52,7 @@ const QStringList DatabaseOptions = {QStringLiteral("ANSI null default"),
                                      QStringLiteral("autoshrink"),
                                      QStringLiteral("concat null yields null"),
                                      QStringLiteral("cursor close on commit"),
+                                     QStringLiteral("db chaining"),
                                      QStringLiteral("dbo use only"),
                                      QStringLiteral("default to local cursor"),
                                      QStringLiteral("merge publish"),
@@ -744,6 +745,10 @@ std::optional<bool> LocalInstance::databaseOption(const QString& database,
     if (!query.next())
         return std::nullopt;
     return query.value(0).toInt() != 0;
+}
+
+QStringList LocalInstance::databaseOptionNames() {
+    return DatabaseOptions;
 }
 
 QList<Language> LocalInstance::languages() const {

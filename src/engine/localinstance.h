@@ -128,6 +128,8 @@ public:
     // honours "offline", "read only" and "dbo use only"; the others are recorded only.
     void setDatabaseOption(const QString& database, const QString& option, const QString& value);
     std::optional<bool> databaseOption(const QString& database, const QString& option) const;
+    // The options setDatabaseOption knows, in their own spelling.
+    static QStringList databaseOptionNames();
 
     QList<Language> languages() const;
 
