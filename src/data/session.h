@@ -2,6 +2,8 @@
 
 #include <QString>
 #include <QStringList>
+#include <functional>
+#include <optional>
 
 namespace hb::data {
 
@@ -18,6 +20,9 @@ public:
     void addPassword(const QString& password); // kept once, for the rest of the run
     void removeAllPasswords();
     QStringList passwords() const { return m_passwords; }
+    // Asks for the password of a protected local table that no listed password opens (the
+    // application's dialog seam); nullopt when the user cancels. Unset, nobody is asked.
+    std::function<std::optional<QString>(const QString& tableName)> passwordPrompt;
 
     Database* findDatabase(const QString& databaseName) const; // without regard to case
     void registerDatabase(Database* db);
