@@ -13,6 +13,7 @@
 #include <netinet/in.h>
 #include <pwd.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -105,13 +106,14 @@ bool PostgresServer::isRunning() const {
 bool PostgresServer::runAsServerUser(QProcess& process, const QString& program,
                                      const QStringList& args) {
     const ServerAccount account = serverAccount();
-    if (account.switchUser)
-        process.setChildProcessModifier([account] {
-            // Only async-signal-safe calls here: this runs between fork and exec.
-            if (::setgroups(0, nullptr) != 0 || ::setgid(account.gid) != 0 ||
-                ::setuid(account.uid) != 0)
-                ::_exit(126);
-        });
+    process.setChildProcessModifier([account] {
+        // Only async-signal-safe calls here: this runs between fork and exec.
+        if (account.switchUser && (::setgroups(0, nullptr) != 0 || ::setgid(account.gid) != 0 ||
+                                   ::setuid(account.uid) != 0))
+            ::_exit(126);
+        // A test that crashes takes its server with it (set after setuid, which clears it).
+        ::prctl(PR_SET_PDEATHSIG, SIGQUIT);
+    });
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("LC_ALL"), QStringLiteral("C"));
     environment.remove(QStringLiteral("PGDATA"));
