@@ -1,0 +1,296 @@
+// Queries and connections: the fixed field list mapped by name (a repeated name as "_1"),
+// statement lines, execSql, and the connect/disconnect rules of a database connection.
+#include "data/query.h"
+#include "data/session.h"
+#include "data/table.h"
+#include "datafixture.h"
+#include "engine/config.h"
+
+#include <QFile>
+
+#include <QTest>
+
+using namespace hb;
+using data::FieldType;
+
+class TestQuery : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+    void repeatedColumnDeliveredWithSuffix();
+    void fieldsMatchColumnsWithoutCase();
+    void missingColumnFailsOpen();
+    void changingLinesCloses();
+    void queryIsReadOnly();
+    void execSqlRunsAndReportsErrors();
+    void connectRunsStepsOnce();
+    void failedAfterConnectLeavesConnectionStanding();
+    void loginParametersReachEngine();
+    void unknownAliasAndMissingFile_data();
+    void unknownAliasAndMissingFile();
+    void disconnectClosesItsDataSets();
+    void transactions();
+
+private:
+    std::unique_ptr<DataFixture> m_fixture;
+    std::unique_ptr<data::Database> m_db;
+};
+
+void TestQuery::init() {
+    m_fixture = std::make_unique<DataFixture>();
+    m_fixture->exec("CREATE TABLE PropertyType (Id INTEGER PRIMARY KEY, Type TEXT)");
+    m_fixture->exec("CREATE TABLE PropertyGarageType (Id INTEGER PRIMARY KEY, Type TEXT)");
+    m_fixture->exec("INSERT INTO PropertyType VALUES (1, 'Villa')");
+    m_fixture->exec("INSERT INTO PropertyGarageType VALUES (1, 'Double')");
+    m_fixture->exec(
+        "INSERT INTO Property (Id, Description, \"Date\", ListPrice, \"Active\") VALUES "
+        "(1, 'one', '2004-01-02 03:04:05.000', 10.5, 1), (2, 'two', NULL, NULL, 0)");
+    m_db = m_fixture->database("RE");
+}
+
+void TestQuery::cleanup() {
+    m_db.reset();
+    m_fixture.reset();
+}
+
+static QStringList joinedStatement() {
+    return {"SELECT p.Id, p.Description, p.\"Date\", t.Type, g.Type, p.ListPrice, p.\"Active\"",
+            "FROM dbo.Property p", "LEFT OUTER JOIN dbo.PropertyType t ON t.Id = p.Id",
+            "LEFT OUTER JOIN dbo.PropertyGarageType g ON g.Id = p.Id", "ORDER BY p.Id"};
+}
+
+void TestQuery::repeatedColumnDeliveredWithSuffix() {
+    data::Query q("PropertyListQuery");
+    q.setDatabaseName("RE");
+    q.setSql(joinedStatement());
+    QCOMPARE(q.statement(), joinedStatement().join('\n'));
+    q.setFieldDefs({{"Id", FieldType::Integer},
+                    {"Type", FieldType::Text, 80},
+                    {"Type_1", FieldType::Text, 80},
+                    {"Date", FieldType::DateTime},
+                    {"ListPrice", FieldType::Float},
+                    {"Active", FieldType::Boolean}});
+    q.open();
+    QCOMPARE(q.recordCount(), 2);
+    QCOMPARE(q.fieldByName("Type")->asString(), QString("Villa"));
+    QCOMPARE(q.fieldByName("Type_1")->asString(), QString("Double"));
+    QCOMPARE(q.fieldByName("Date")->asDateTime(), QDateTime(QDate(2004, 1, 2), QTime(3, 4, 5)));
+    QCOMPARE(q.fieldByName("ListPrice")->asFloat(), 10.5);
+    QCOMPARE(q.fieldByName("Active")->value(), QVariant(true));
+    q.next();
+    // No lookup row: the texts are empty, and so are the nulls of every type.
+    QVERIFY(q.fieldByName("Type")->isNull());
+    QVERIFY(q.fieldByName("Type_1")->isNull());
+    QVERIFY(q.fieldByName("Date")->isNull());
+    QVERIFY(q.fieldByName("ListPrice")->isNull());
+    QCOMPARE(q.fieldByName("Active")->value(), QVariant(false));
+    QVERIFY(q.locate("Id", {1}));
+    QCOMPARE(q.recNo(), 0);
+}
+
+void TestQuery::fieldsMatchColumnsWithoutCase() {
+    // As PostgreSQL delivers them: folded to lower case.
+    data::Query q("PropertyQuery");
+    q.setDatabaseName("RE");
+    q.setSql({"SELECT Id AS id, Description AS description FROM dbo.Property ORDER BY Id"});
+    q.setFieldDefs({{"Description", FieldType::Text, 240}, {"ID", FieldType::Integer}});
+    q.open();
+    QCOMPARE(q.fieldByName("Description")->asString(), QString("one"));
+    QCOMPARE(q.fieldByName("id")->asInteger(), 1);
+}
+
+void TestQuery::missingColumnFailsOpen() {
+    data::Query q("PropertyQuery");
+    q.setDatabaseName("RE");
+    q.setSql({"SELECT Id FROM dbo.Property"});
+    q.setFieldDefs({{"Id", FieldType::Integer}, {"City", FieldType::Text, 30}});
+    try {
+        q.open();
+        QFAIL("opened without the column");
+    } catch (const DatabaseError& e) {
+        QCOMPARE(e.text(), QString("PropertyQuery: The statement returns no column 'City' for "
+                                   "the field PropertyQueryCity."));
+    }
+    QVERIFY(!q.active());
+}
+
+void TestQuery::changingLinesCloses() {
+    data::Query q("PropertyQuery");
+    q.setDatabaseName("RE");
+    q.setSql({"SELECT Id FROM dbo.Property"});
+    q.setFieldDefs({{"Id", FieldType::Integer}});
+    q.open();
+    QCOMPARE(q.recordCount(), 2);
+    q.setSql({"SELECT Id FROM dbo.Property", "WHERE Id = 2"});
+    QVERIFY(!q.active());
+    q.open();
+    QCOMPARE(q.recordCount(), 1);
+    QCOMPARE(q.fieldByName("Id")->asInteger(), 2);
+}
+
+void TestQuery::queryIsReadOnly() {
+    data::Query q("PropertyQuery");
+    q.setDatabaseName("RE");
+    q.setSql({"SELECT Id FROM dbo.Property"});
+    q.setFieldDefs({{"Id", FieldType::Integer}});
+    q.open();
+    QVERIFY(!q.canModify());
+    QVERIFY_THROWS_EXCEPTION(DatabaseError, q.edit());
+    QVERIFY_THROWS_EXCEPTION(DatabaseError, q.remove());
+}
+
+void TestQuery::execSqlRunsAndReportsErrors() {
+    data::Query update("UpdateQuery");
+    update.setDatabaseName("RE");
+    update.setSql({"DELETE FROM dbo.Property", "WHERE Id = 1"});
+    update.execSql();
+    QCOMPARE(m_fixture->scalar("SELECT count(*) FROM Property").toInt(), 1);
+    update.setSql({"DELETE FROM dbo.Nowhere"});
+    QVERIFY_THROWS_EXCEPTION(DatabaseError, update.execSql());
+}
+
+void TestQuery::connectRunsStepsOnce() {
+    QStringList steps;
+    m_db->beforeConnect = [&](data::Database& db) {
+        steps << "before";
+        QVERIFY(!db.connected());
+    };
+    m_db->afterConnect = [&](data::Database& db) {
+        steps << "after";
+        QVERIFY(db.connected());
+    };
+    m_db->open();
+    m_db->open(); // a standing connection: nothing at all
+    QCOMPARE(steps, QStringList({"before", "after"}));
+    m_db->close();
+    m_db->close();
+    QVERIFY(!m_db->connected());
+    m_db->open();
+    QCOMPARE(steps.size(), 4);
+}
+
+void TestQuery::failedAfterConnectLeavesConnectionStanding() {
+    data::Table first("PropertyTable");
+    first.setDatabaseName("RE");
+    first.setTableName("dbo.Property");
+    first.setKeyFields("Id");
+    first.setFieldDefs(DataFixture::propertyFields());
+    data::Table broken("SettingsTable");
+    broken.setDatabaseName("RE");
+    broken.setTableName("dbo.Missing");
+    broken.setFieldDefs({{"IISServer", FieldType::Text, 80}});
+    int afterRuns = 0;
+    m_db->afterConnect = [&](data::Database&) {
+        ++afterRuns;
+        first.open();
+        broken.open();
+    };
+    QVERIFY_THROWS_EXCEPTION(DatabaseError, m_db->open());
+    QVERIFY(m_db->connected());
+    QVERIFY(first.active());
+    QVERIFY(!broken.active());
+    m_db->open(); // standing: the step does not run again
+    QCOMPARE(afterRuns, 1);
+}
+
+void TestQuery::loginParametersReachEngine() {
+    // A failing before-connect step ends the connect before the engine is asked.
+    m_db->beforeConnect = [](data::Database&) { throw DatabaseError("settings table missing"); };
+    try {
+        m_db->open();
+        QFAIL("connected");
+    } catch (const DatabaseError& e) {
+        QCOMPARE(e.text(), QString("settings table missing"));
+    }
+    QVERIFY(!m_db->connected());
+}
+
+void TestQuery::unknownAliasAndMissingFile_data() {
+    QTest::addColumn<QString>("alias");
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("unknown alias") << "NoSuchAlias"
+                                   << ""
+                                   << "The database alias 'NoSuchAlias' is not set up on this "
+                                      "computer.";
+    QTest::newRow("missing file") << "Broken"
+                                  << "C:\\Data\\gone.db"
+                                  << "The database file 'C:\\Data\\gone.db' does not exist.";
+    QTest::newRow("not a database") << "Broken"
+                                    << "C:\\Data\\notes.txt"
+                                    << "The file 'C:\\Data\\notes.txt' is not a database.";
+}
+
+void TestQuery::unknownAliasAndMissingFile() {
+    QFETCH(QString, alias);
+    QFETCH(QString, file);
+    QFETCH(QString, message);
+    QFile notes(qEnvironmentVariable("HOLLENBY_ROOT") + "/drives/c/Data/notes.txt");
+    QVERIFY(notes.open(QIODevice::WriteOnly));
+    notes.write("This is not a database file at all.");
+    notes.close();
+    engine::AliasConfig broken;
+    broken.name = "Broken";
+    broken.driver = engine::Driver::Sqlite;
+    broken.settings.insert("DATABASE NAME", file);
+    engine::writeAlias(broken);
+    m_db->setAliasName(alias);
+    try {
+        m_db->open();
+        QFAIL("connected");
+    } catch (const DatabaseError& e) {
+        QCOMPARE(e.text(), message);
+    }
+    QVERIFY(!m_db->connected());
+}
+
+void TestQuery::disconnectClosesItsDataSets() {
+    auto other = m_fixture->database("OTHER");
+    data::Query list("PropertyListQuery");
+    list.setDatabaseName("re"); // logical names without regard to case
+    list.setSql({"SELECT Id FROM dbo.Property"});
+    list.setFieldDefs({{"Id", FieldType::Integer}});
+    data::Table table("PropertyTable");
+    table.setDatabaseName("RE");
+    table.setTableName("dbo.Property");
+    table.setKeyFields("Id");
+    table.setFieldDefs(DataFixture::propertyFields());
+    data::Query elsewhere("OtherQuery");
+    elsewhere.setDatabaseName("OTHER");
+    elsewhere.setSql({"SELECT Id FROM dbo.Property"});
+    elsewhere.setFieldDefs({{"Id", FieldType::Integer}});
+    list.open();
+    table.open();
+    elsewhere.open();
+    QCOMPARE(m_db->dataSets().size(), 2);
+    table.edit();
+    table.fieldByName("Description")->setValue("dropped");
+    m_db->close();
+    QVERIFY(!list.active());
+    QVERIFY(!table.active());
+    QVERIFY(elsewhere.active());
+    QVERIFY(!m_db->connected());
+    QCOMPARE(m_fixture->scalar("SELECT Description FROM Property WHERE Id = 1").toString(),
+             QString("one"));
+}
+
+void TestQuery::transactions() {
+    m_db->open();
+    data::Query update("UpdateQuery");
+    update.setDatabaseName("RE");
+    m_db->startTransaction();
+    update.setSql({"DELETE FROM dbo.Property"});
+    update.execSql();
+    m_db->rollback();
+    QVERIFY(!m_db->inTransaction());
+    QCOMPARE(m_fixture->scalar("SELECT count(*) FROM Property").toInt(), 2);
+    m_db->startTransaction();
+    update.execSql();
+    m_db->commit();
+    QCOMPARE(m_fixture->scalar("SELECT count(*) FROM Property").toInt(), 0);
+    m_db->rollback(); // outside a transaction: nothing
+}
+
+QTEST_GUILESS_MAIN(TestQuery)
+#include "test_query.moc"

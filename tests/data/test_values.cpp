@@ -1,0 +1,171 @@
+// The parameter-list rule and the field conversions: no database needed.
+#include "data/field.h"
+#include "data/params.h"
+#include "platform/errors.h"
+
+#include <QTest>
+
+using namespace hb;
+using data::FieldDef;
+using data::FieldType;
+
+Q_DECLARE_METATYPE(FieldType)
+
+class TestValues : public QObject {
+    Q_OBJECT
+private slots:
+    void setValue_data();
+    void setValue();
+    void valueLookupIgnoresCase();
+    void convert_data();
+    void convert();
+    void refused_data();
+    void refused();
+};
+
+void TestValues::setValue_data() {
+    QTest::addColumn<QStringList>("before");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<QStringList>("after");
+    const QStringList creation{"USER NAME=quorlen", "password="};
+    QTest::newRow("replaces in place, spelt as set")
+        << creation << "Password"
+        << "x" << QStringList{"USER NAME=quorlen", "Password=x"};
+    QTest::newRow("name without case") << creation << "user name"
+                                       << "admin" << QStringList{"user name=admin", "password="};
+    QTest::newRow("empty value removes the line") << creation << "PASSWORD"
+                                                  << "" << QStringList{"USER NAME=quorlen"};
+    QTest::newRow("empty user removes it") << creation << "USER NAME"
+                                           << "" << QStringList{"password="};
+    QTest::newRow("absent name is appended")
+        << QStringList{"USER NAME=quorlen"} << "Password"
+        << "pw" << QStringList{"USER NAME=quorlen", "Password=pw"};
+    QTest::newRow("absent and empty adds nothing") << QStringList{"USER NAME=quorlen"} << "Password"
+                                                   << "" << QStringList{"USER NAME=quorlen"};
+    QTest::newRow("only the first of two lines is replaced") << QStringList{"A=1", "a=2"} << "A"
+                                                             << "3" << QStringList{"A=3", "a=2"};
+    QTest::newRow("value may contain '='") << QStringList{} << "Password"
+                                           << "a=b" << QStringList{"Password=a=b"};
+}
+
+void TestValues::setValue() {
+    QFETCH(QStringList, before);
+    QFETCH(QString, name);
+    QFETCH(QString, value);
+    QFETCH(QStringList, after);
+    data::Params params(before);
+    params.setValue(name, value);
+    QCOMPARE(params.lines(), after);
+}
+
+void TestValues::valueLookupIgnoresCase() {
+    const data::Params params({"USER NAME=quorlen", "Password=a=b"});
+    QCOMPARE(params.value("user name"), QString("quorlen"));
+    QCOMPARE(params.value("PASSWORD"), QString("a=b"));
+    QVERIFY(!params.contains("LANGDRIVER"));
+}
+
+void TestValues::convert_data() {
+    QTest::addColumn<FieldType>("type");
+    QTest::addColumn<int>("size");
+    QTest::addColumn<QVariant>("input");
+    QTest::addColumn<QVariant>("expected");
+    const QVariant null;
+    QTest::newRow("text cut to width")
+        << FieldType::Text << 20 << QVariant("Springfield Heights North")
+        << QVariant("Springfield Heights ");
+    QTest::newRow("text within width kept")
+        << FieldType::Text << 80 << QVariant("Springfield Heights North")
+        << QVariant("Springfield Heights North");
+    QTest::newRow("width counts letters of any script")
+        << FieldType::Text << 5 << QVariant(QString::fromUtf8("Łódź Ñandú"))
+        << QVariant(QString::fromUtf8("Łódź "));
+    QTest::newRow("a letter outside the basic plane is not split")
+        << FieldType::Text << 2 << QVariant(QString::fromUtf8("a\U0001F3E0b"))
+        << QVariant(QString::fromUtf8("a\U0001F3E0"));
+    QTest::newRow("empty text is null") << FieldType::Text << 10 << QVariant("") << null;
+    QTest::newRow("memo kept whole")
+        << FieldType::Memo << 0 << QVariant(QString(5000, 'x')) << QVariant(QString(5000, 'x'));
+    QTest::newRow("small integer low edge")
+        << FieldType::SmallInt << 0 << QVariant("-32768") << QVariant(-32768);
+    QTest::newRow("small integer high edge")
+        << FieldType::SmallInt << 0 << QVariant(32767) << QVariant(32767);
+    QTest::newRow("integer from text with spaces")
+        << FieldType::Integer << 0 << QVariant(" 42 ") << QVariant(42);
+    QTest::newRow("integer high edge")
+        << FieldType::Integer << 0 << QVariant(qint64(2147483647)) << QVariant(2147483647);
+    QTest::newRow("integer from whole double")
+        << FieldType::Integer << 0 << QVariant(7.0) << QVariant(7);
+    QTest::newRow("empty integer is null") << FieldType::Integer << 0 << QVariant("") << null;
+    QTest::newRow("float from text")
+        << FieldType::Float << 0 << QVariant("249999.5") << QVariant(249999.5);
+    QTest::newRow("boolean from text")
+        << FieldType::Boolean << 0 << QVariant("True") << QVariant(true);
+    QTest::newRow("boolean false") << FieldType::Boolean << 0 << QVariant(false) << QVariant(false);
+    QTest::newRow("empty boolean is null, not false")
+        << FieldType::Boolean << 0 << QVariant("") << null;
+    QTest::newRow("date-time from stored text")
+        << FieldType::DateTime << 0 << QVariant("2003-05-17 14:30:05.250")
+        << QVariant(QDateTime(QDate(2003, 5, 17), QTime(14, 30, 5, 250)));
+    QTest::newRow("date alone is midnight")
+        << FieldType::DateTime << 0 << QVariant(QDate(2004, 2, 29))
+        << QVariant(QDateTime(QDate(2004, 2, 29), QTime(0, 0)));
+    QTest::newRow("blob bytes kept")
+        << FieldType::Blob << 0 << QVariant(QByteArray("\xff\xd8\x00", 3))
+        << QVariant(QByteArray("\xff\xd8\x00", 3));
+}
+
+void TestValues::convert() {
+    QFETCH(FieldType, type);
+    QFETCH(int, size);
+    QFETCH(QVariant, input);
+    QFETCH(QVariant, expected);
+    const data::Field field(nullptr, FieldDef{"F", type, size});
+    const QVariant converted = field.convert(input);
+    QCOMPARE(converted.isNull(), expected.isNull());
+    if (!expected.isNull())
+        QCOMPARE(converted, expected);
+}
+
+void TestValues::refused_data() {
+    QTest::addColumn<FieldType>("type");
+    QTest::addColumn<QVariant>("input");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("small integer above range")
+        << FieldType::SmallInt << QVariant(40000)
+        << "'40000' is not a valid value for field 'F'. The allowed range is -32768 to 32767.";
+    QTest::newRow("small integer below range typed")
+        << FieldType::SmallInt << QVariant("-32769")
+        << "'-32769' is not a valid value for field 'F'. The allowed range is -32768 to 32767.";
+    QTest::newRow("integer beyond 32 bits")
+        << FieldType::Integer << QVariant(qint64(2147483648LL))
+        << "'2147483648' is not a valid value for field 'F'. The allowed range is -2147483648 "
+           "to 2147483647.";
+    QTest::newRow("integer from words") << FieldType::Integer << QVariant("three")
+                                        << "'three' is not a valid whole number for field 'F'.";
+    QTest::newRow("integer with a fraction") << FieldType::SmallInt << QVariant("2.5")
+                                             << "'2.5' is not a valid whole number for field 'F'.";
+    QTest::newRow("float from words")
+        << FieldType::Float << QVariant("cheap") << "'cheap' is not a valid number for field 'F'.";
+    QTest::newRow("boolean from words") << FieldType::Boolean << QVariant("maybe")
+                                        << "'maybe' is not a valid yes/no value for field 'F'.";
+    QTest::newRow("date from words") << FieldType::DateTime << QVariant("soon")
+                                     << "'soon' is not a valid date and time for field 'F'.";
+}
+
+void TestValues::refused() {
+    QFETCH(FieldType, type);
+    QFETCH(QVariant, input);
+    QFETCH(QString, message);
+    const data::Field field(nullptr, FieldDef{"F", type, 0});
+    try {
+        field.convert(input);
+        QFAIL("the value was accepted");
+    } catch (const DatabaseError& e) {
+        QCOMPARE(e.text(), message);
+    }
+}
+
+QTEST_GUILESS_MAIN(TestValues)
+#include "test_values.moc"
