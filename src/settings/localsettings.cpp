@@ -1,6 +1,7 @@
 #include "settings/localsettings.h"
 
 #include "platform/machine.h"
+#include "settings/paradoxwriter.h"
 
 namespace hb::settings {
 
@@ -13,6 +14,20 @@ QString ReadProgramFilesDir() {
 
 QString settingsPath() {
     return ReadProgramFilesDir() + QStringLiteral("\\Quorlen\\LocalSettings.DB");
+}
+
+ParadoxFields localSettingsFields() {
+    return {{QStringLiteral("SQLUser"), ParadoxType::Alpha, 30},
+            {QStringLiteral("SQLPassword"), ParadoxType::Alpha, 20},
+            {QStringLiteral("Language"), ParadoxType::Alpha, 50},
+            {QStringLiteral("StatupCategory"), ParadoxType::Short, 2},
+            {QStringLiteral("DefaultWebPage"), ParadoxType::Alpha, 255},
+            {QStringLiteral("DefaultFileFolder"), ParadoxType::Alpha, 255}};
+}
+
+void writeLocalSettingsFile(const QString& path, const QString& user, const QString& password,
+                            const QString& language, const QString& tablePassword) {
+    writeParadoxTable(path, localSettingsFields(), {{user, password, language}}, tablePassword);
 }
 
 } // namespace hb::settings

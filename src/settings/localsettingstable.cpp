@@ -3,9 +3,8 @@
 #include "data/session.h"
 #include "platform/errors.h"
 #include "platform/machine.h"
+#include "settings/localsettings.h"
 #include "settings/paradoxfile.h"
-
-#include <array>
 
 namespace hb::settings {
 
@@ -16,16 +15,19 @@ struct Column {
     ParadoxType fileType;
 };
 
-const std::array<Column, 6>& columns() {
-    using data::FieldType;
-    static const std::array<Column, 6> list = {{
-        {{QStringLiteral("SQLUser"), FieldType::Text, 30}, ParadoxType::Alpha},
-        {{QStringLiteral("SQLPassword"), FieldType::Text, 20}, ParadoxType::Alpha},
-        {{QStringLiteral("Language"), FieldType::Text, 50}, ParadoxType::Alpha},
-        {{QStringLiteral("StatupCategory"), FieldType::SmallInt, 0}, ParadoxType::Short},
-        {{QStringLiteral("DefaultWebPage"), FieldType::Text, 255}, ParadoxType::Alpha},
-        {{QStringLiteral("DefaultFileFolder"), FieldType::Text, 255}, ParadoxType::Alpha},
-    }};
+// The dataset's fields follow the installed file: its texts as Text of the same width, its
+// short integer as SmallInt.
+const QVector<Column>& columns() {
+    static const QVector<Column> list = [] {
+        QVector<Column> result;
+        for (const ParadoxField& field : localSettingsFields()) {
+            const bool text = field.type == ParadoxType::Alpha;
+            result.append({{field.name, text ? data::FieldType::Text : data::FieldType::SmallInt,
+                            text ? field.length : 0},
+                           field.type});
+        }
+        return result;
+    }();
     return list;
 }
 

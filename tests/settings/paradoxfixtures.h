@@ -1,5 +1,6 @@
 #pragma once
 
+#include "settings/localsettings.h"
 #include "settings/paradoxtypes.h"
 #include "settings/paradoxwriter.h"
 
@@ -17,14 +18,8 @@ using hb::settings::ParadoxType;
 
 inline const QString SettingsPassword = QStringLiteral("07*Fennick*2003");
 
-// The six fields of the local settings table, as installed.
 inline ParadoxFields settingsFields() {
-    return {{QStringLiteral("SQLUser"), ParadoxType::Alpha, 30},
-            {QStringLiteral("SQLPassword"), ParadoxType::Alpha, 20},
-            {QStringLiteral("Language"), ParadoxType::Alpha, 50},
-            {QStringLiteral("StatupCategory"), ParadoxType::Short, 2},
-            {QStringLiteral("DefaultWebPage"), ParadoxType::Alpha, 255},
-            {QStringLiteral("DefaultFileFolder"), ParadoxType::Alpha, 255}};
+    return hb::settings::localSettingsFields();
 }
 
 inline ParadoxRow settingsRow(const QString& user, const QString& password,

@@ -44,6 +44,7 @@ private slots:
     void openingAgainUnderTheSameNameReadsNothingAnew();
     void beforeOpenStepRunsFirst();
     void fieldObjectsCarryTheirNames();
+    void installedFileOpensWithTheLocalTablePassword();
 
 private:
     void writeTable(const QVector<ParadoxRow>& rows, const ParadoxFields& fields = settingsFields(),
@@ -307,6 +308,24 @@ void TestLocalSettings::fieldObjectsCarryTheirNames() {
     QCOMPARE(table.LocalSettingsTableLanguage->size(), 50);
     QCOMPARE(table.LocalSettingsTableStatupCategory->type(), hb::data::FieldType::SmallInt);
     QVERIFY(table.readOnly());
+}
+
+void TestLocalSettings::installedFileOpensWithTheLocalTablePassword() {
+    const QString path =
+        m_root->file(QStringLiteral("drives/c/Program Files/Quorlen/LocalSettings.DB"));
+    QVERIFY(QDir().mkpath(QFileInfo(path).path()));
+    writeLocalSettingsFile(path, QStringLiteral("quorlen"), QString(), QStringLiteral("English"),
+                           SettingsPassword);
+    LocalSettingsTable table;
+    table.setTableName(TablePath);
+    QVERIFY_THROWS_EXCEPTION(hb::DatabaseError, table.open()); // protected: no password yet
+    Session::defaultSession().addPassword(SettingsPassword);
+    table.open();
+    QCOMPARE(table.recordCount(), 1);
+    QCOMPARE(table.LocalSettingsTableSQLUser->asString(), QStringLiteral("quorlen"));
+    QCOMPARE(table.LocalSettingsTableSQLPassword->asString(), QString());
+    QCOMPARE(table.LocalSettingsTableLanguage->asString(), QStringLiteral("English"));
+    QVERIFY(table.LocalSettingsTableStatupCategory->isNull());
 }
 
 QTEST_GUILESS_MAIN(TestLocalSettings)
