@@ -9,7 +9,6 @@
 #include "property/schema.h"
 #include "settings/documentdatabase.h"
 #include "settings/localsettings.h"
-#include "settings/paradoxwriter.h"
 
 #include <QDir>
 #include <QFileInfo>
