@@ -23,25 +23,29 @@ const Town Towns[] = {{"Springfield", "IL", "62704"}, {"Madison", "WI", "53703"}
                       {"Burlington", "VT", "05401"},  {"Boulder", "CO", "80302"},
                       {"Savannah", "GA", "31401"},    {"Asheville", "NC", "28801"},
                       {"Portland", "ME", "04101"},    {"Santa Fe", "NM", "87501"}};
-const char* const Streets[] = {"Maple Avenue", "Oak Street",  "Lakeview Drive", "Elm Court",
-                               "Hillcrest Road", "Cedar Lane", "Riverside Way", "Birch Place",
+const char* const Streets[] = {"Maple Avenue",     "Oak Street",  "Lakeview Drive", "Elm Court",
+                               "Hillcrest Road",   "Cedar Lane",  "Riverside Way",  "Birch Place",
                                "Sunset Boulevard", "Orchard Road"};
-const char* const Styles[] = {"Colonial", "Ranch", "Victorian", "Craftsman", "Cape Cod",
-                              "Contemporary", "Tudor", "Split-level"};
+const char* const Styles[] = {"Colonial", "Ranch",        "Victorian", "Craftsman",
+                              "Cape Cod", "Contemporary", "Tudor",     "Split-level"};
 const char* const Heating[] = {"Gas forced air", "Oil boiler", "Heat pump", "Electric baseboard",
                                "Radiant floor"};
 const char* const Agents[] = {"Ellen Marsh", "Tom Okafor", "Priya Raman", "Jonas Whitfield"};
-const char* const Sellers[] = {"Robert and Ann Keller", "Maria Delgado", "The Lindqvist Trust",
-                               "James Porter", "Helen Nakamura", "Carl and Rita Bauer",
-                               "Samuel Osei", "Grace Holloway"};
-const char* const Tasks[] = {"Take photographs of every room", "Open house on Sunday",
-                             "Call the seller about the asking price", "Appraiser's visit",
-                             "Update the listing text", "Arrange the home inspection",
-                             "Send the brochure to the newspaper", "Collect the spare keys"};
-const char* const Flags[] = {"Pool",      "AirConditioning", "CompactorTrash", "Dishwasher",
-                             "Disposal",  "Dryer",           "Fireplace",      "Freezer",
-                             "Intercom",  "Microwave",       "OvenRange",      "Refrigerator",
-                             "StorageRoom", "TVCableDish",   "Washer",         "WasherSoftener"};
+const char* const Sellers[] = {"Robert and Ann Keller", "Maria Delgado",  "The Lindqvist Trust",
+                               "James Porter",          "Helen Nakamura", "Carl and Rita Bauer",
+                               "Samuel Osei",           "Grace Holloway"};
+const char* const Tasks[] = {"Take photographs of every room",
+                             "Open house on Sunday",
+                             "Call the seller about the asking price",
+                             "Appraiser's visit",
+                             "Update the listing text",
+                             "Arrange the home inspection",
+                             "Send the brochure to the newspaper",
+                             "Collect the spare keys"};
+const char* const Flags[] = {"Pool",        "AirConditioning", "CompactorTrash", "Dishwasher",
+                             "Disposal",    "Dryer",           "Fireplace",      "Freezer",
+                             "Intercom",    "Microwave",       "OvenRange",      "Refrigerator",
+                             "StorageRoom", "TVCableDish",     "Washer",         "WasherSoftener"};
 
 template <typename T, std::size_t N> const T& pick(QRandomGenerator& rng, const T (&items)[N]) {
     return items[rng.bounded(int(N))];
@@ -56,8 +60,8 @@ QVariant dbDate(const QDateTime& when, bool postgres) {
 
 void exec(QSqlQuery& q) {
     if (!q.exec())
-        throw DatabaseError(QStringLiteral("Cannot write the demo office: %1")
-                                .arg(q.lastError().text()));
+        throw DatabaseError(
+            QStringLiteral("Cannot write the demo office: %1").arg(q.lastError().text()));
 }
 
 // "Date" and "Active" are the quoted identifiers of the schema; both engines take them quoted.
@@ -71,12 +75,14 @@ QString column(const QString& name) {
 
 void addDemoProperties(QSqlDatabase db, bool postgres, int count, unsigned seed) {
     QRandomGenerator rng(seed);
-    QStringList columns{"Description", "LongDescription", "Date",       "PropertyTypeId",
-                        "GarageTypeId", "AddressLine1",   "City",       "State",
-                        "Zip",          "SellerTitle",    "SellerTelephone", "AgentTitle",
-                        "AgentCity",    "AgentTelephone", "Currency",   "ListPrice",
-                        "RepairCosts",  "Style",          "SquareFeet", "Rooms",
-                        "Bathrooms",    "Bedrooms",       "YearBuilt",  "Heat",
+    QStringList columns{"Description",    "LongDescription", "Date",
+                        "PropertyTypeId", "GarageTypeId",    "AddressLine1",
+                        "City",           "State",           "Zip",
+                        "SellerTitle",    "SellerTelephone", "AgentTitle",
+                        "AgentCity",      "AgentTelephone",  "Currency",
+                        "ListPrice",      "RepairCosts",     "Style",
+                        "SquareFeet",     "Rooms",           "Bathrooms",
+                        "Bedrooms",       "YearBuilt",       "Heat",
                         "Active"};
     for (const char* flag : Flags)
         columns << QString::fromLatin1(flag);
@@ -100,13 +106,15 @@ void addDemoProperties(QSqlDatabase db, bool postgres, int count, unsigned seed)
         const int bedrooms = 1 + rng.bounded(5);
         const char* style = pick(rng, Styles);
         const int typeId = 1 + rng.bounded(9); // the nine installed property types
-        const QString street = QStringLiteral("%1 %2").arg(10 + rng.bounded(980)).arg(
-            QString::fromLatin1(pick(rng, Streets)));
+        const QString street = QStringLiteral("%1 %2")
+                                   .arg(10 + rng.bounded(980))
+                                   .arg(QString::fromLatin1(pick(rng, Streets)));
         const QDateTime listed = start.addDays(rng.bounded(700)).addSecs(rng.bounded(8) * 3600);
         const double price = 90000 + rng.bounded(120) * 5000;
         QVariantList v{
-            QStringLiteral("%1-bedroom %2 on %3").arg(bedrooms).arg(QString::fromLatin1(style),
-                                                                    street),
+            QStringLiteral("%1-bedroom %2 on %3")
+                .arg(bedrooms)
+                .arg(QString::fromLatin1(style), street),
             QStringLiteral("A well kept %1 home with %2 bedrooms in a quiet part of %3. Close to "
                            "schools and shops; the garden faces south.")
                 .arg(QString::fromLatin1(style).toLower())
@@ -114,35 +122,22 @@ void addDemoProperties(QSqlDatabase db, bool postgres, int count, unsigned seed)
                 .arg(QString::fromLatin1(town.city)),
             dbDate(listed, postgres),
             // A few properties have no type, as older entries of a real office do.
-            i % 11 == 5 ? QVariant() : QVariant(typeId),
-            1 + rng.bounded(6),
-            street,
-            QString::fromLatin1(town.city),
-            QString::fromLatin1(town.state),
-            QString::fromLatin1(town.zip),
-            QString::fromLatin1(pick(rng, Sellers)),
+            i % 11 == 5 ? QVariant() : QVariant(typeId), 1 + rng.bounded(6), street,
+            QString::fromLatin1(town.city), QString::fromLatin1(town.state),
+            QString::fromLatin1(town.zip), QString::fromLatin1(pick(rng, Sellers)),
             QStringLiteral("555-%1").arg(1000 + rng.bounded(9000)),
-            QString::fromLatin1(pick(rng, Agents)),
-            QString::fromLatin1(town.city),
-            QStringLiteral("555-%1").arg(1000 + rng.bounded(9000)),
-            QStringLiteral("USD"),
-            price,
-            double(rng.bounded(40) * 500),
-            QString::fromLatin1(style),
-            double(700 + rng.bounded(3000)),
-            bedrooms + 2 + rng.bounded(4),
-            1 + rng.bounded(3),
-            bedrooms,
-            1900 + rng.bounded(125),
-            QString::fromLatin1(pick(rng, Heating)),
-            i % 9 != 8};
+            QString::fromLatin1(pick(rng, Agents)), QString::fromLatin1(town.city),
+            QStringLiteral("555-%1").arg(1000 + rng.bounded(9000)), QStringLiteral("USD"), price,
+            double(rng.bounded(40) * 500), QString::fromLatin1(style),
+            double(700 + rng.bounded(3000)), bedrooms + 2 + rng.bounded(4), 1 + rng.bounded(3),
+            bedrooms, 1900 + rng.bounded(125), QString::fromLatin1(pick(rng, Heating)), i % 9 != 8};
         for (std::size_t f = 0; f < std::size(Flags); ++f)
             v << (rng.bounded(2) == 1);
         for (int c = 0; c < v.size(); ++c)
             property.bindValue(c, v[c]);
         exec(property);
-        const QVariant id = postgres && property.next() ? property.value(0)
-                                                        : property.lastInsertId();
+        const QVariant id =
+            postgres && property.next() ? property.value(0) : property.lastInsertId();
         const int taskCount = rng.bounded(4);
         for (int t = 0; t < taskCount; ++t) {
             task.bindValue(0, id);
@@ -152,8 +147,8 @@ void addDemoProperties(QSqlDatabase db, bool postgres, int count, unsigned seed)
         }
     }
     if (ownTransaction && !db.commit())
-        throw DatabaseError(QStringLiteral("Cannot write the demo office: %1")
-                                .arg(db.lastError().text()));
+        throw DatabaseError(
+            QStringLiteral("Cannot write the demo office: %1").arg(db.lastError().text()));
 }
 
 } // namespace hb::setup

@@ -25,19 +25,19 @@ const QString AliasName = QStringLiteral("DocumentSQL");
 const QString DatabaseName = QStringLiteral("Document");
 const QString LoginName = QStringLiteral("quorlen");
 
-const char* const PropertyTypes[] = {"Single Family Home", "Condominium", "Townhouse",
-                                     "Apartment",          "Duplex",      "Mobile Home",
-                                     "Land",               "Farm/Ranch",  "Commercial"};
+const char* const PropertyTypes[] = {
+    "Single Family Home", "Condominium", "Townhouse",  "Apartment", "Duplex",
+    "Mobile Home",        "Land",        "Farm/Ranch", "Commercial"};
 const char* const GarageTypes[] = {"None",    "Attached Garage", "Detached Garage",
                                    "Carport", "Street Parking",  "Underground"};
 
 engine::ColumnSpec columnOf(const data::FieldDef& def) {
     using T = engine::ColumnSpec::Type;
     static const QMap<data::FieldType, T> types{
-        {data::FieldType::Integer, T::Integer}, {data::FieldType::SmallInt, T::SmallInt},
-        {data::FieldType::Text, T::Text},       {data::FieldType::Float, T::Float},
-        {data::FieldType::Boolean, T::Boolean}, {data::FieldType::Memo, T::Memo},
-        {data::FieldType::Blob, T::Blob},       {data::FieldType::DateTime, T::DateTime},
+        {data::FieldType::Integer, T::Integer},  {data::FieldType::SmallInt, T::SmallInt},
+        {data::FieldType::Text, T::Text},        {data::FieldType::Float, T::Float},
+        {data::FieldType::Boolean, T::Boolean},  {data::FieldType::Memo, T::Memo},
+        {data::FieldType::Blob, T::Blob},        {data::FieldType::DateTime, T::DateTime},
         {data::FieldType::Identity, T::Identity}};
     return {def.name, types.value(def.type), def.size, def.required, false};
 }
@@ -50,11 +50,18 @@ QList<engine::ColumnSpec> columnsOf(const data::FieldDefs& defs) {
 }
 
 void run(QSqlDatabase& db, const QString& statement, const QVariantList& values = {}) {
+    // PostgreSQL cannot prepare DDL, so only statements with values are prepared.
     QSqlQuery q(db);
-    q.prepare(statement);
-    for (int i = 0; i < values.size(); ++i)
-        q.bindValue(i, values[i]);
-    if (!q.exec())
+    bool ok;
+    if (values.isEmpty()) {
+        ok = q.exec(statement);
+    } else {
+        q.prepare(statement);
+        for (int i = 0; i < values.size(); ++i)
+            q.bindValue(i, values[i]);
+        ok = q.exec();
+    }
+    if (!ok)
         throw DatabaseError(QStringLiteral("Cannot prepare the property database: %1\n%2")
                                 .arg(q.lastError().text(), statement));
 }
@@ -86,8 +93,8 @@ std::unique_ptr<engine::Connection> openAlias(const QString& user, const QString
 }
 
 void prepareLocalInstance() {
-    engine::LocalInstance instance =
-        engine::LocalInstance::create(QString::fromLatin1(LocalServer), QString::fromLatin1(DataFolder));
+    engine::LocalInstance instance = engine::LocalInstance::create(QString::fromLatin1(LocalServer),
+                                                                   QString::fromLatin1(DataFolder));
     if (!instance.findDatabase(DatabaseName)) {
         if (QFileInfo::exists(platform::nativePath(QString::fromLatin1(DataFile))))
             instance.attachDatabase(DatabaseName, QString::fromLatin1(DataFile),
@@ -110,7 +117,8 @@ void prepareLocalInstance() {
 }
 
 void pointAliasAtServer(const QUrl& server) {
-    if (server.scheme() != QLatin1String("postgres") && server.scheme() != QLatin1String("postgresql"))
+    if (server.scheme() != QLatin1String("postgres") &&
+        server.scheme() != QLatin1String("postgresql"))
         throw Error(QStringLiteral("The server address must begin with postgres://, as in "
                                    "postgres://user:password@host:5432/database."));
     const QString database = server.path().mid(1);
@@ -131,8 +139,9 @@ void pointAliasAtServer(const QUrl& server) {
 void writeLocalSettings(const QString& user, const QString& password, const QString& language) {
     const QString path = platform::nativePath(settings::settingsPath());
     QDir().mkpath(QFileInfo(path).path());
-    settings::writeLocalSettingsFile(path, user, password, language,
-                                     QString::fromLatin1(settings::DocumentDatabase::LocalTablePassword));
+    settings::writeLocalSettingsFile(
+        path, user, password, language,
+        QString::fromLatin1(settings::DocumentDatabase::LocalTablePassword));
 }
 
 bool createPropertyTables(QSqlDatabase db, bool postgres) {
@@ -154,8 +163,8 @@ bool createPropertyTables(QSqlDatabase db, bool postgres) {
         run(db, engine::createTableStatement(driver, QString::fromLatin1(GarageTypeTableName),
                                              columnsOf(lookupFields())));
         // The program reads one column; the row has its own identity like the other tables.
-        QList<engine::ColumnSpec> settingsColumns{{QStringLiteral("Id"),
-                                                   engine::ColumnSpec::Type::Identity}};
+        QList<engine::ColumnSpec> settingsColumns{
+            {QStringLiteral("Id"), engine::ColumnSpec::Type::Identity}};
         settingsColumns << columnsOf(generalSettingsFields());
         run(db, engine::createTableStatement(driver, QString::fromLatin1(GeneralSettingsTableName),
                                              settingsColumns));

@@ -7,9 +7,9 @@
 namespace hb::setup {
 
 struct InstallOptions {
-    bool demo = false;          // fill a new database with demo properties and tasks
+    bool demo = false; // fill a new database with demo properties and tasks
     int demoProperties = 36;
-    QUrl server;                // postgres://user:password@host:port/database, or empty
+    QUrl server; // postgres://user:password@host:port/database, or empty
 };
 
 // Lays out the machine root (platform::machineRoot()): drive C:, the program-files folder in
@@ -21,7 +21,8 @@ void installMachine(const InstallOptions& options);
 
 // The pieces, for tests that build a machine root in another shape.
 inline constexpr const char* LocalServer = "(local)\\msde";
-inline constexpr const char* DataFolder = "C:\\Program Files\\Microsoft SQL Server\\MSSQL$MSDE\\Data";
+inline constexpr const char* DataFolder =
+    "C:\\Program Files\\Microsoft SQL Server\\MSSQL$MSDE\\Data";
 inline constexpr const char* DataFile =
     "C:\\Program Files\\Microsoft SQL Server\\MSSQL$MSDE\\Data\\Document.mdf";
 inline constexpr const char* LogFile =
