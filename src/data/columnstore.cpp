@@ -6,12 +6,12 @@ namespace hb::data {
 
 ColumnStore::ColumnStore(const QVector<FieldType>& types) {
     for (FieldType type : types)
-        m_columns.push_back(Column{type, {}, {}, {}, {}, {}});
+        m_columns.push_back(Column{type, {}, {}, {}, {}, {}, {}});
 }
 
 void ColumnStore::clear() {
     for (Column& c : m_columns)
-        c = Column{c.type, {}, {}, {}, {}, {}};
+        c = Column{c.type, {}, {}, {}, {}, {}, {}};
     m_size = 0;
 }
 
@@ -35,7 +35,8 @@ void ColumnStore::append(const QVector<QVariant>& row) {
             break;
         case FieldType::Text:
         case FieldType::Memo:
-            c.texts.push_back(v.toString());
+            c.starts.push_back(c.text.size());
+            c.text += v.toString();
             break;
         case FieldType::Blob:
             c.bytes.push_back(v.toByteArray());
@@ -70,9 +71,12 @@ QVector<QVariant> ColumnStore::row(int index) const {
             v = c.reals[index];
             break;
         case FieldType::Text:
-        case FieldType::Memo:
-            v = c.texts[index];
+        case FieldType::Memo: {
+            const qsizetype start = c.starts[index];
+            const qsizetype end = index + 1 < m_size ? c.starts[index + 1] : c.text.size();
+            v = c.text.mid(start, end - start);
             break;
+        }
         case FieldType::Blob:
             v = c.bytes[index];
             break;

@@ -25,7 +25,8 @@ private:
         std::vector<bool> nulls;
         std::vector<qint64> numbers; // whole numbers, booleans, date-times (ms since epoch)
         std::vector<double> reals;
-        std::vector<QString> texts;
+        QString text;                  // every text of the column, one after another
+        std::vector<qsizetype> starts; // where each row's text begins; ends at the next one
         std::vector<QByteArray> bytes;
     };
     std::vector<Column> m_columns;
