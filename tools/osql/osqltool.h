@@ -10,19 +10,19 @@
 namespace hb::osql {
 
 struct Options {
-  bool trusted = false;                       // -E
-  QString server = QStringLiteral("(local)"); // -S
-  std::optional<QString> userName;            // -U
-  QString password;                           // -P
-  QString database;                           // -d
-  QString inputFile;                          // -i, a Windows or POSIX path
-  QString outputFile;                         // -o
-  std::optional<QString> query;               // -Q
-  bool help = false;                          // -?
+    bool trusted = false;                       // -E
+    QString server = QStringLiteral("(local)"); // -S
+    std::optional<QString> userName;            // -U
+    QString password;                           // -P
+    QString database;                           // -d
+    QString inputFile;                          // -i, a Windows or POSIX path
+    QString outputFile;                         // -o
+    std::optional<QString> query;               // -Q
+    bool help = false;                          // -?
 };
 
 // Throws hb::Error with a line saying what is wrong.
-Options parseArguments(const QStringList &arguments);
+Options parseArguments(const QStringList& arguments);
 
 QString usage();
 
@@ -30,6 +30,6 @@ QString usage();
 // logs in and runs every batch, writing all messages to the -o file or standard
 // output. Returns the exit code: 0 when the batches ran (whether or not some
 // failed), 1 when the tool could not start them.
-int runTool(const Options &options);
+int runTool(const Options& options);
 
 } // namespace hb::osql

@@ -9,6 +9,6 @@ class TsqlSession;
 // Reads the whole batch first, so that a syntax error runs none of it, as on a
 // server; then runs it statement by statement. Throws TsqlError for the first
 // failure.
-void interpretBatch(TsqlSession &session, const QString &batch);
+void interpretBatch(TsqlSession& session, const QString& batch);
 
 } // namespace hb::osql
