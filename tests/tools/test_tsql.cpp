@@ -172,7 +172,8 @@ void TsqlTest::aFailureEndsOnlyItsBatch_data() {
     QTest::newRow("if without a statement") << "if 1 = 1" << QStringList{"Msg 102"} << QString();
     QTest::newRow("begin without end") << "begin print 'x'" << QStringList{"Msg 102"} << "x\n";
     QTest::newRow("attach of an attached database")
-        << "exec sp_attach_db N'document', N'C:\\x.mdf'\nGO\nprint 'next'"
+        << "exec sp_attach_db N'document', N'C:\\Program Files\\Microsoft SQL "
+           "Server\\MSSQL$MSDE\\Data\\Document.mdf'\nGO\nprint 'next'"
         << QStringList{"Msg 1801, Level 16, State 3", "Database 'document' already exists.", "next"}
         << QString();
     QTest::newRow("attach from a missing drive")

@@ -2,9 +2,11 @@
 
 #include "engine/localinstance.h"
 #include "platform/errors.h"
+#include "platform/machine.h"
 #include "tsqlerror.h"
 #include "tsqlsession.h"
 
+#include <QFileInfo>
 #include <QHash>
 #include <functional>
 
@@ -153,6 +155,21 @@ void attachDb(const Call& call) {
             p.fail(5120, QStringLiteral("Cannot attach the database '%1': this server keeps one "
                                         "data file and one log file for each database.")
                              .arg(name));
+    // A missing file is reported before the name, so that a script trying folder after folder
+    // says which folders are wrong even once one of them has worked.
+    const QString path = platform::nativePath(dataFile);
+    if (!QFileInfo::exists(path)) {
+        const bool folderExists = QFileInfo(QFileInfo(path).absolutePath()).isDir();
+        QString folder = dataFile;
+        folder.truncate(
+            std::max(folder.lastIndexOf(QLatin1Char('\\')), folder.lastIndexOf(QLatin1Char('/'))));
+        p.fail(5120, folderExists ? QStringLiteral("Cannot attach the database '%1': its data "
+                                                   "file %2 does not exist.")
+                                        .arg(name, dataFile)
+                                  : QStringLiteral("Cannot attach the database '%1': the folder "
+                                                   "%2 does not exist.")
+                                        .arg(name, folder));
+    }
     if (name.compare(QLatin1String("master"), Qt::CaseInsensitive) == 0 ||
         call.instance().findDatabase(name))
         throw TsqlError(1801, 16, 3, call.line,
