@@ -1,0 +1,15 @@
+#include "app/passwordprompt.h"
+#include "app/startup.h"
+#include "widgets/browserenvironment.h"
+#include "widgets/errorbox.h"
+
+#include <QApplication>
+
+int main(int argc, char** argv) {
+    hb::widgets::prepareWebBrowser();
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QString::fromLatin1(hb::widgets::ApplicationTitle));
+    hb::app::askTablePasswordsThroughDialogs();
+    auto mainForm = hb::app::startUp(hb::app::programSteps());
+    return app.exec();
+}
