@@ -1,4 +1,5 @@
 // The parameter-list rule and the field conversions: no database needed.
+#include "data/columnstore.h"
 #include "data/field.h"
 #include "data/params.h"
 #include "platform/errors.h"
@@ -21,6 +22,7 @@ private slots:
     void convert();
     void refused_data();
     void refused();
+    void columnStoreKeepsEveryValue();
 };
 
 void TestValues::setValue_data() {
@@ -164,6 +166,31 @@ void TestValues::refused() {
         QFAIL("the value was accepted");
     } catch (const DatabaseError& e) {
         QCOMPARE(e.text(), message);
+    }
+}
+
+void TestValues::columnStoreKeepsEveryValue() {
+    // Rows of every type, with nulls and empty texts between values, read back as written.
+    const QVector<FieldType> types{FieldType::Integer, FieldType::Text,    FieldType::Memo,
+                                   FieldType::Float,   FieldType::Boolean, FieldType::DateTime,
+                                   FieldType::Blob};
+    const QDateTime when(QDate(2003, 5, 17), QTime(14, 30, 5, 250));
+    const QList<QVector<QVariant>> rows{
+        {1, QString::fromUtf8("Łódź"), "long text", 2.5, true, when, QByteArray("\x00\x01", 2)},
+        {QVariant(), QVariant(), QVariant(), QVariant(), QVariant(), QVariant(), QVariant()},
+        {-7, QString(""), QString::fromUtf8("東京"), 0.0, false, when.addDays(1), QByteArray()},
+        {2147483647, "last", QVariant(), -1e300, QVariant(), QVariant(), QByteArray("x")}};
+    data::ColumnStore store(types);
+    for (const auto& row : rows)
+        store.append(row);
+    QCOMPARE(store.size(), rows.size());
+    for (int r = 0; r < rows.size(); ++r) {
+        const QVector<QVariant> back = store.row(r);
+        for (int c = 0; c < types.size(); ++c) {
+            QCOMPARE(back[c].isNull(), rows[r][c].isNull());
+            if (!rows[r][c].isNull())
+                QCOMPARE(back[c], rows[r][c]);
+        }
     }
 }
 
