@@ -3,12 +3,19 @@
 #include "platform/inifile.h"
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QThread>
+
+#include <cerrno>
+#include <poll.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
 namespace hb::platform {
 
@@ -16,6 +23,11 @@ namespace {
 
 Launcher& launcherSlot() {
     static Launcher launcher;
+    return launcher;
+}
+
+WaitingLauncher& waitingLauncherSlot() {
+    static WaitingLauncher launcher;
     return launcher;
 }
 
@@ -128,6 +140,61 @@ bool shellExecute(const QString& program, const QString& parameters) {
     if (launcherSlot())
         return launcherSlot()(executable, arguments);
     return QProcess::startDetached(executable, arguments, programFolder());
+}
+
+namespace {
+
+// Whether the process `pid` has ended (or become a zombie that nobody reaps, as a detached
+// program's may in a container).
+bool processEnded(qint64 pid) {
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly))
+        return true;
+    const QByteArray line = stat.readAll();
+    const qsizetype state = line.lastIndexOf(')') + 2; // after "pid (name) "
+    return state < 2 || state >= line.size() || line.at(state) == 'Z' || line.at(state) == 'X';
+}
+
+// Waits for a process that is not our child: a detached program is the child of another. A
+// pidfd tells the end at once; without one, look every few milliseconds.
+void waitForExit(qint64 pid, int timeoutMs) {
+#ifdef SYS_pidfd_open
+    const int fd = static_cast<int>(::syscall(SYS_pidfd_open, static_cast<pid_t>(pid), 0));
+    if (fd >= 0) {
+        pollfd entry{fd, POLLIN, 0};
+        while (::poll(&entry, 1, timeoutMs) < 0 && errno == EINTR) {
+        }
+        ::close(fd);
+        return;
+    }
+    if (errno == ESRCH)
+        return; // ended already
+#endif
+    QDeadlineTimer deadline(timeoutMs);
+    while (!processEnded(pid) && !deadline.hasExpired())
+        QThread::msleep(10);
+}
+
+} // namespace
+
+bool shellExecuteAndWait(const QString& program, const QString& parameters, int timeoutMs) {
+    const QString executable = findProgram(program);
+    if (executable.isEmpty())
+        return false;
+    const QStringList arguments = QProcess::splitCommand(parameters);
+    if (waitingLauncherSlot())
+        return waitingLauncherSlot()(executable, arguments, timeoutMs);
+    if (launcherSlot())
+        return launcherSlot()(executable, arguments);
+    qint64 pid = 0;
+    if (!QProcess::startDetached(executable, arguments, programFolder(), &pid))
+        return false;
+    waitForExit(pid, timeoutMs);
+    return true;
+}
+
+void setWaitingLauncher(WaitingLauncher launcher) {
+    waitingLauncherSlot() = std::move(launcher);
 }
 
 void setLauncher(Launcher launcher) {

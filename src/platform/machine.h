@@ -38,10 +38,20 @@ QString programFolder();
 // program's folder. Returns false when the program cannot be found or started.
 bool shellExecute(const QString& program, const QString& parameters);
 
+// Starts `program` as shellExecute does, then waits until it has ended, but no longer than
+// `timeoutMs`: a program still running then goes on running unwatched. For a caller that must
+// know a program has read its input before the input is rewritten. Returns false when the
+// program cannot be found or started.
+bool shellExecuteAndWait(const QString& program, const QString& parameters, int timeoutMs);
+
 // Tests replace how programs are started (record, or run and wait) and how pauses pass.
 using Launcher = std::function<bool(const QString& executable, const QStringList& arguments)>;
-void setLauncher(Launcher launcher);         // empty restores the real one
-QString findProgram(const QString& program); // empty when not found
+void setLauncher(Launcher launcher); // empty restores the real one
+// The launch that waits; unset, an installed launcher serves it as well.
+using WaitingLauncher =
+    std::function<bool(const QString& executable, const QStringList& arguments, int timeoutMs)>;
+void setWaitingLauncher(WaitingLauncher launcher); // empty restores the real one
+QString findProgram(const QString& program);       // empty when not found
 
 using PauseFunction = std::function<void(int milliseconds)>;
 void pause(int milliseconds);

@@ -3,6 +3,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
 #include <QTest>
 
 using namespace hb::platform;
@@ -15,6 +17,9 @@ private slots:
     void registryValues();
     void programsAreFoundBesideTheProgramThenOnPath();
     void pausesAndLaunchesGoThroughTheirSeams();
+    void waitingLaunchWaitsForTheEndWithinItsBound_data();
+    void waitingLaunchWaitsForTheEndWithinItsBound();
+    void waitingLaunchGoesThroughItsSeam();
 };
 
 void MachineTest::nativePathMapsIntoTheRoot_data() {
@@ -100,6 +105,51 @@ void MachineTest::pausesAndLaunchesGoThroughTheirSeams() {
     setLauncher({});
     QVERIFY(launched.endsWith(QLatin1String("/sh")));
     QCOMPARE(args, (QStringList{"-E", "-S(local)\\msde", "-iC:\\temp.sql", "-oC:\\temp.log"}));
+}
+
+void MachineTest::waitingLaunchWaitsForTheEndWithinItsBound_data() {
+    QTest::addColumn<QString>("seconds"); // how long the program runs before it leaves its mark
+    QTest::addColumn<int>("bound");       // milliseconds
+    QTest::addColumn<bool>("markOnReturn");
+    QTest::newRow("ends at once") << "0" << 20000 << true;
+    QTest::newRow("ends within the bound") << "0.4" << 20000 << true;
+    QTest::newRow("outlasts the bound and runs on") << "1.5" << 100 << false;
+}
+
+void MachineTest::waitingLaunchWaitsForTheEndWithinItsBound() {
+    QFETCH(QString, seconds);
+    QFETCH(int, bound);
+    QFETCH(bool, markOnReturn);
+    QTemporaryDir dir;
+    const QString mark = dir.filePath(QStringLiteral("mark"));
+    QVERIFY(shellExecuteAndWait(
+        QStringLiteral("sh.exe"),
+        QStringLiteral("-c \"sleep %1; echo done > '%2'\"").arg(seconds, mark), bound));
+    QCOMPARE(QFile::exists(mark), markOnReturn);
+    // One that outlasted the bound was left running, not ended.
+    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(mark), 20000);
+    QVERIFY(!shellExecuteAndWait(QStringLiteral("no-such-program.exe"), QString(), 100));
+}
+
+void MachineTest::waitingLaunchGoesThroughItsSeam() {
+    QStringList calls;
+    setLauncher([&](const QString& exe, const QStringList& a) {
+        calls << QStringLiteral("launch %1 %2").arg(QFileInfo(exe).fileName(), a.join(' '));
+        return true;
+    });
+    // Without a waiting launcher of its own, a test's launcher serves the waiting launch too.
+    QVERIFY(shellExecuteAndWait(QStringLiteral("sh.exe"), QStringLiteral("-x"), 1000));
+    setWaitingLauncher([&](const QString& exe, const QStringList& a, int bound) {
+        calls << QStringLiteral("wait %1 %2 %3")
+                     .arg(QFileInfo(exe).fileName(), a.join(' '))
+                     .arg(bound);
+        return false;
+    });
+    QVERIFY(!shellExecuteAndWait(QStringLiteral("sh.exe"), QStringLiteral("-y"), 2000));
+    QVERIFY(shellExecute(QStringLiteral("sh.exe"), QStringLiteral("-z")));
+    setWaitingLauncher({});
+    setLauncher({});
+    QCOMPARE(calls, (QStringList{"launch sh -x", "wait sh -y 2000", "launch sh -z"}));
 }
 
 int runMachineTests(int argc, char** argv) {
