@@ -1,11 +1,13 @@
 #include "app/startupsteps.h"
 
+#include "settings/wizard/checkdbconnection.h"
+
 namespace hb::app {
 
-// The wizard, the translations and the web tab fill these in as they arrive.
+// The translations and the web tab fill these in as they arrive.
 StartupSteps programSteps() {
     StartupSteps steps;
-    steps.connectionWizard = [] {};
+    steps.connectionWizard = [] { settings::runConnectionWizard(); };
     steps.loadLanguage = [](TREMainForm&, const QString&) {};
     steps.showWebStartPage = [](TREMainForm&) {};
     return steps;

@@ -1,7 +1,8 @@
 #include "engine/localinstance.h"
 #include "office.h"
 #include "platform/machine.h"
-#include "wizardscripts.h"
+#include "settings/wizard/scriptrun.h"
+#include "settings/wizard/wizardscripts.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -57,7 +58,7 @@ QString runScript(const QStringList& lines, const QStringList& extraArguments = 
     QFile script(hb::platform::nativePath(QStringLiteral("C:\\temp.sql")));
     if (!script.open(QIODevice::WriteOnly | QIODevice::Truncate))
         return QStringLiteral("c:\\temp.sql cannot be written");
-    script.write(wizardscripts::fileBytes(lines));
+    script.write(hb::settings::scriptFileBytes(lines));
     script.close();
     return runOsql(WizardArguments + extraArguments);
 }
@@ -94,7 +95,7 @@ const QStringList MissingFolders = {QStringLiteral("C:\\Archivos de programa"),
 void OsqlProcessTest::attachScriptRepairsADetachedDatabase() {
     InstalledOffice office;
     breakTheInstance();
-    const QString log = runScript(wizardscripts::attachScript());
+    const QString log = runScript(hb::settings::attachScript());
 
     // Every folder of the list but the real one fails its batch, and says which folder.
     QCOMPARE(log.count(QLatin1String("Msg ")), MissingFolders.size());
@@ -150,8 +151,8 @@ void OsqlProcessTest::attachScriptRepairsADetachedDatabase() {
 void OsqlProcessTest::attachScriptRunTwiceReportsTheAttachedDatabase() {
     InstalledOffice office;
     breakTheInstance();
-    runScript(wizardscripts::attachScript());
-    const QString log = runScript(wizardscripts::attachScript());
+    runScript(hb::settings::attachScript());
+    const QString log = runScript(hb::settings::attachScript());
     QCOMPARE(log.count(QLatin1String("Msg ")), MissingFolders.size() + 1);
     QCOMPARE(log.count(QLatin1String("Msg 1801, Level 16, State 3")), 1);
     QVERIFY(log.contains(QLatin1String("Database 'Document' already exists.")));
@@ -167,7 +168,7 @@ void OsqlProcessTest::attachScriptRunTwiceReportsTheAttachedDatabase() {
 void OsqlProcessTest::loginScriptThenAttachScript() {
     InstalledOffice office;
     breakTheInstance();
-    QString log = runScript(wizardscripts::loginScript());
+    QString log = runScript(hb::settings::loginScript());
     // The run starts in master, where this instance keeps no users: the grant and the nine role
     // batches say so, and the login is made all the same.
     QVERIFY(log.contains(QLatin1String("New login created.")));
@@ -177,14 +178,14 @@ void OsqlProcessTest::loginScriptThenAttachScript() {
     QVERIFY(instance.findLogin(LoginName));
     QVERIFY(!instance.findLogin(LoginName)->hasPassword);
 
-    log = runScript(wizardscripts::attachScript());
+    log = runScript(hb::settings::attachScript());
     QCOMPARE(log.count(QLatin1String("Msg ")), MissingFolders.size());
     QVERIFY(!log.contains(QLatin1String("New login created.")));
     QVERIFY(instance.findDatabase(Document));
     QCOMPARE(rolesOf(instance, LoginName), QStringList());
 
     // In the database itself the login script grants the nine roles.
-    log = runScript(wizardscripts::loginScript(), {QStringLiteral("-dDocument")});
+    log = runScript(hb::settings::loginScript(), {QStringLiteral("-dDocument")});
     QVERIFY2(!log.contains(QLatin1String("Msg ")), qPrintable(log));
     QCOMPARE(rolesOf(instance, LoginName),
              (QStringList{"db_accessadmin", "db_backupoperator", "db_datareader", "db_datawriter",
@@ -209,7 +210,7 @@ void OsqlProcessTest::detachAndDropLoginUndoAndTheScriptRedoes() {
     }
     QVERIFY(QFileInfo::exists(hb::platform::nativePath(QString::fromLatin1(hb::setup::DataFile))));
 
-    runScript(wizardscripts::attachScript());
+    runScript(hb::settings::attachScript());
     LocalInstance instance = LocalInstance::open(Server);
     QVERIFY(instance.findDatabase(Document));
     instance.checkAccess(instance.authenticate(LoginName, {}), Document);

@@ -1,6 +1,6 @@
-#include "wizardscripts.h"
+#include "settings/wizard/wizardscripts.h"
 
-namespace wizardscripts {
+namespace hb::settings {
 
 namespace {
 
@@ -140,15 +140,8 @@ QStringList loginScript() {
     for (const QString& role : DatabaseRoles)
         lines << QStringLiteral("exec sp_addrolemember N'%1', N'quorlen'").arg(role)
               << QStringLiteral("GO") << QString();
-    lines.removeLast();
+    lines.removeLast(); // the last batch ends with its GO line
     return lines;
 }
 
-QByteArray fileBytes(const QStringList& lines) {
-    QByteArray bytes;
-    for (const QString& line : lines)
-        bytes += line.toUtf8() + "\r\n";
-    return bytes;
-}
-
-} // namespace wizardscripts
+} // namespace hb::settings
