@@ -1,0 +1,189 @@
+#include "widgets/datasettablemodel.h"
+
+#include "widgets/gridroles.h"
+
+#include <QDateTime>
+#include <QLocale>
+
+namespace hb::widgets {
+
+using data::FieldType;
+
+namespace {
+
+// A value as a grid cell shows it: dates without a time of day as dates only, numbers without
+// group separators, Booleans as their check box alone.
+QString displayText(FieldType type, const QVariant& value) {
+    if (value.isNull())
+        return {};
+    QLocale locale;
+    locale.setNumberOptions(QLocale::OmitGroupSeparator);
+    switch (type) {
+    case FieldType::DateTime: {
+        const QDateTime when = value.toDateTime();
+        return when.time() == QTime(0, 0) ? locale.toString(when.date(), QLocale::ShortFormat)
+                                          : locale.toString(when, QLocale::ShortFormat);
+    }
+    case FieldType::Float:
+        return locale.toString(value.toDouble(), 'g', 15);
+    case FieldType::Integer:
+    case FieldType::SmallInt:
+    case FieldType::Identity:
+        return locale.toString(value.toLongLong());
+    case FieldType::Boolean:
+    case FieldType::Blob:
+        return {};
+    case FieldType::Text:
+    case FieldType::Memo:
+        return value.toString();
+    }
+    return {};
+}
+
+bool isNumber(FieldType type) {
+    return type == FieldType::Float || type == FieldType::Integer || type == FieldType::SmallInt ||
+           type == FieldType::Identity;
+}
+
+} // namespace
+
+DataSetTableModel::DataSetTableModel(data::DataSource* source, const QList<GridColumn*>& columns,
+                                     QObject* parent)
+    : QAbstractTableModel(parent), m_source(source), m_columns(columns) {
+    connect(source, &data::DataSource::stateChanged, this, &DataSetTableModel::dataSetChanged);
+    connect(source, &data::DataSource::dataChanged, this, &DataSetTableModel::dataSetChanged);
+    connect(source, &data::DataSource::fieldChanged, this,
+            &DataSetTableModel::currentRecordChanged);
+    for (GridColumn* column : columns)
+        connect(column, &GridColumn::captionChanged, this, [this, column] {
+            const int section = int(m_columns.indexOf(column));
+            emit headerDataChanged(Qt::Horizontal, section, section);
+        });
+    readShape();
+}
+
+void DataSetTableModel::setKeyFieldName(const QString& name) {
+    m_keyFieldName = name;
+    reload();
+}
+
+void DataSetTableModel::reload() {
+    beginResetModel();
+    readShape();
+    endResetModel();
+}
+
+void DataSetTableModel::readShape() {
+    const data::DataSet* ds = m_source ? m_source->dataSet() : nullptr;
+    m_active = ds && ds->active();
+    m_state = m_source ? m_source->state() : data::DataSetState::Inactive;
+    m_rows = ds ? ds->recordCount() : 0;
+    m_cachedRow = -1;
+    resolveFields();
+}
+
+void DataSetTableModel::resolveFields() {
+    m_fieldIndexes.clear();
+    m_keyFieldIndex = -1;
+    const data::DataSet* ds = m_source ? m_source->dataSet() : nullptr;
+    const auto indexOf = [ds](const QString& name) {
+        const data::Field* field = ds && !name.isEmpty() ? ds->findField(name) : nullptr;
+        return field ? ds->fieldIndex(field) : -1;
+    };
+    for (const GridColumn* column : m_columns)
+        m_fieldIndexes << indexOf(column->fieldName());
+    m_keyFieldIndex = indexOf(m_keyFieldName);
+}
+
+void DataSetTableModel::dataSetChanged() {
+    m_cachedRow = -1;
+    const data::DataSet* ds = m_source ? m_source->dataSet() : nullptr;
+    const bool active = ds && ds->active();
+    const int rows = ds ? ds->recordCount() : 0;
+    if (active != m_active || m_source->state() != m_state || rows != m_rows) {
+        reload();
+        return;
+    }
+    // Only the current record moved; while it is edited it shows its pending values.
+    if (m_state == data::DataSetState::Edit || m_state == data::DataSetState::Insert)
+        currentRecordChanged(nullptr);
+}
+
+void DataSetTableModel::currentRecordChanged(const data::Field* field) {
+    m_cachedRow = -1;
+    const data::DataSet* ds = m_source ? m_source->dataSet() : nullptr;
+    if (!ds || ds->recNo() < 0 || ds->recNo() >= m_rows)
+        return;
+    // Only the columns that show the changed field, so that a proxy sorted by other columns
+    // keeps its order.
+    const int fieldIndex = field ? ds->fieldIndex(field) : -1;
+    for (int column = 0; column < columnCount(); ++column)
+        if (!field || m_fieldIndexes[column] == fieldIndex)
+            emit dataChanged(index(ds->recNo(), column), index(ds->recNo(), column));
+}
+
+int DataSetTableModel::rowCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : m_rows;
+}
+
+int DataSetTableModel::columnCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : int(m_columns.size());
+}
+
+const QVector<QVariant>& DataSetTableModel::rowValues(int row) const {
+    if (row != m_cachedRow) {
+        const data::DataSet* ds = m_source ? m_source->dataSet() : nullptr;
+        m_cached = ds && row < ds->recordCount() ? ds->rowValues(row) : QVector<QVariant>();
+        m_cachedRow = row;
+    }
+    return m_cached;
+}
+
+const data::Field* DataSetTableModel::fieldOf(int column) const {
+    const int fieldIndex = m_fieldIndexes.value(column, -1);
+    const data::DataSet* ds = m_source ? m_source->dataSet() : nullptr;
+    return fieldIndex >= 0 && ds ? ds->fields()[std::size_t(fieldIndex)].get() : nullptr;
+}
+
+QVariant DataSetTableModel::data(const QModelIndex& index, int role) const {
+    if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
+        return {};
+    if (role == RecordKeyRole)
+        return m_keyFieldIndex >= 0 ? rowValues(index.row()).value(m_keyFieldIndex) : QVariant();
+    const data::Field* field = fieldOf(index.column());
+    if (!field)
+        return {};
+    const QVariant value = rowValues(index.row()).value(m_fieldIndexes[index.column()]);
+    switch (role) {
+    case Qt::DisplayRole:
+        return displayText(field->type(), value);
+    case Qt::EditRole:
+        return value;
+    case Qt::CheckStateRole:
+        if (field->type() == FieldType::Boolean)
+            return value.toBool() ? Qt::Checked : Qt::Unchecked;
+        return {};
+    case Qt::TextAlignmentRole:
+        if (isNumber(field->type()))
+            return QVariant::fromValue(Qt::AlignRight | Qt::AlignVCenter);
+        return {};
+    default:
+        return {};
+    }
+}
+
+QVariant DataSetTableModel::headerData(int section, Qt::Orientation orientation, int role) const {
+    if (orientation != Qt::Horizontal || section < 0 || section >= m_columns.size())
+        return QAbstractTableModel::headerData(section, orientation, role);
+    if (role == Qt::DisplayRole)
+        return m_columns[section]->caption();
+    return {};
+}
+
+Qt::ItemFlags DataSetTableModel::flags(const QModelIndex& index) const {
+    if (!index.isValid())
+        return Qt::NoItemFlags;
+    return Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemNeverHasChildren;
+}
+
+} // namespace hb::widgets

@@ -1,0 +1,33 @@
+#include "widgets/grid.h"
+
+#include "widgets/gridtableview.h"
+
+#include <QVBoxLayout>
+
+namespace hb::widgets {
+
+Grid::Grid(const QString& name, QWidget* parent) : QWidget(parent) {
+    setObjectName(name);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+}
+
+GridLevel* Grid::addLevel(const QString& name) {
+    return new GridLevel(name, this);
+}
+
+void Grid::show(GridTableView* view) {
+    view->setParent(this);
+    layout()->addWidget(view);
+}
+
+GridLevel::GridLevel(const QString& name, Grid* grid) : QObject(grid), m_grid(grid) {
+    setObjectName(name);
+}
+
+void GridLevel::setGridView(GridTableView* view) {
+    m_view = view;
+    m_grid->show(view);
+}
+
+} // namespace hb::widgets

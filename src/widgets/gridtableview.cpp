@@ -1,0 +1,240 @@
+#include "widgets/gridtableview.h"
+
+#include "widgets/gridcolumn.h"
+#include "widgets/gridroles.h"
+#include "widgets/groupingproxymodel.h"
+
+#include <QKeyEvent>
+#include <QPainter>
+
+namespace hb::widgets {
+
+bool GridTableView::Focus::operator==(const Focus& other) const {
+    return valid == other.valid && group == other.group && key == other.key;
+}
+
+GridTableView::GridTableView(const QString& name, QWidget* parent) : QTreeView(parent) {
+    setObjectName(name);
+    setSelectionBehavior(QAbstractItemView::SelectRows);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setAllColumnsShowFocus(true);
+    setUniformRowHeights(true);
+    setRootIsDecorated(true);
+    // The focused row keeps its marking when another control has the focus.
+    QPalette colours = palette();
+    for (const QPalette::ColorRole role : {QPalette::Highlight, QPalette::HighlightedText})
+        colours.setColor(QPalette::Inactive, role, colours.color(QPalette::Active, role));
+    setPalette(colours);
+
+    connect(this, &QTreeView::collapsed, this, [this](const QModelIndex& index) {
+        if (m_model && m_model->isGroupRow(index))
+            m_collapsedGroups.insert(groupName(index));
+    });
+    connect(this, &QTreeView::expanded, this, [this](const QModelIndex& index) {
+        if (m_model && m_model->isGroupRow(index))
+            m_collapsedGroups.remove(groupName(index));
+    });
+}
+
+void GridTableView::setGridModel(GroupingProxyModel* model, const QList<GridColumn*>& columns) {
+    setModel(model);
+    m_model = model;
+    for (qsizetype i = 0; i < columns.size(); ++i) {
+        setColumnHidden(int(i), !columns[i]->visible());
+        if (columns[i]->width() > 0)
+            setColumnWidth(int(i), columns[i]->width());
+    }
+    // After the view's own handling of a reset, which forgets the focus and the expanded groups.
+    connect(model, &QAbstractItemModel::modelReset, this, &GridTableView::rowsReloaded);
+    rowsReloaded();
+}
+
+QString GridTableView::groupName(const QModelIndex& group) const {
+    return group.data(GroupValueRole).toString().toCaseFolded();
+}
+
+int GridTableView::focusedSourceRow() const {
+    QModelIndex index = currentIndex();
+    if (!m_model || !index.isValid())
+        return -1;
+    if (m_model->isGroupRow(index))
+        index = m_model->index(0, 0, index.siblingAtColumn(0));
+    const QModelIndex source = m_model->mapToSource(index);
+    return source.isValid() ? source.row() : -1;
+}
+
+GridTableView::Focus GridTableView::focusOf(const QModelIndex& index) const {
+    Focus focus;
+    if (!m_model || !index.isValid())
+        return focus;
+    focus.valid = true;
+    if (m_model->isGroupRow(index)) {
+        focus.group = true;
+        focus.key = groupName(index);
+        return focus;
+    }
+    focus.sourceRow = m_model->mapToSource(index).row();
+    focus.key = index.data(RecordKeyRole);
+    if (focus.key.isNull()) // rows without a key are told apart by their place
+        focus.key = focus.sourceRow;
+    return focus;
+}
+
+QModelIndex GridTableView::indexOf(const Focus& focus) const {
+    if (!focus.valid)
+        return {};
+    if (focus.group) {
+        for (int row = 0; row < m_model->rowCount(); ++row) {
+            const QModelIndex group = m_model->index(row, 0);
+            if (groupName(group) == focus.key.toString())
+                return group;
+        }
+        return {};
+    }
+    const QAbstractItemModel* source = m_model->sourceModel();
+    const auto holdsKey = [&](int row) {
+        const QVariant key = source->index(row, 0).data(RecordKeyRole);
+        return key.isNull() ? QVariant(row) == focus.key : key == focus.key;
+    };
+    const int rows = source->rowCount();
+    // A reload mostly leaves the rows where they were.
+    int found = focus.sourceRow >= 0 && focus.sourceRow < rows && holdsKey(focus.sourceRow)
+                    ? focus.sourceRow
+                    : -1;
+    for (int row = 0; found < 0 && row < rows; ++row)
+        if (holdsKey(row))
+            found = row;
+    return found < 0 ? QModelIndex() : m_model->mapFromSource(source->index(found, 0));
+}
+
+QModelIndex GridTableView::firstDataRow() const {
+    const QModelIndex top = m_model->index(0, 0);
+    return m_model->hasChildren(top) ? m_model->index(0, 0, top) : top;
+}
+
+void GridTableView::showGroups() {
+    for (int row = 0; row < m_model->rowCount(); ++row) {
+        const QModelIndex group = m_model->index(row, 0);
+        if (!m_model->isGroupRow(group))
+            return;
+        setFirstColumnSpanned(row, {}, true);
+        if (!m_collapsedGroups.contains(groupName(group)))
+            expand(group);
+    }
+}
+
+void GridTableView::rowsReloaded() {
+    if (!m_model)
+        return;
+    showGroups();
+    // An empty list keeps the focus in mind for the rows that come back.
+    if (m_model->rowCount() == 0)
+        return;
+    const QModelIndex kept = indexOf(m_focus);
+    m_restoring = true;
+    focus(kept.isValid() ? kept : firstDataRow());
+    m_restoring = false;
+    const Focus now = focusOf(currentIndex());
+    const bool changed = !(now == m_focus);
+    m_focus = now;
+    if (changed) {
+        m_search.clear();
+        emit focusedRecordChanged();
+    } else {
+        emit focusedRecordReloaded();
+    }
+}
+
+void GridTableView::focus(const QModelIndex& index) {
+    if (index.parent().isValid())
+        expand(index.parent());
+    selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect |
+                                                 QItemSelectionModel::Rows);
+    scrollTo(index);
+}
+
+void GridTableView::currentChanged(const QModelIndex& current, const QModelIndex& previous) {
+    QTreeView::currentChanged(current, previous);
+    if (m_restoring)
+        return;
+    const Focus now = focusOf(current);
+    if (!now.valid || now == m_focus) {
+        m_focus.sourceRow = now.valid ? now.sourceRow : m_focus.sourceRow;
+        return;
+    }
+    m_focus = now;
+    if (!m_searching)
+        m_search.clear();
+    emit focusedRecordChanged();
+}
+
+void GridTableView::keyPressEvent(QKeyEvent* event) {
+    if (!m_search.enabled() || !model()) {
+        QTreeView::keyPressEvent(event);
+        return;
+    }
+    if (event->key() == Qt::Key_Backspace && !m_search.text().isEmpty()) {
+        const QModelIndex found = m_search.backspace(*model(), currentIndex());
+        if (found.isValid()) {
+            m_searching = true;
+            focus(found);
+            m_searching = false;
+        }
+        return;
+    }
+    if (event->key() == Qt::Key_Escape && !m_search.text().isEmpty()) {
+        m_search.clear();
+        return;
+    }
+    const QString text = event->text();
+    const bool typed =
+        !text.isEmpty() && text.front().isPrint() &&
+        !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
+    if (typed) {
+        keyboardSearch(text);
+        return;
+    }
+    QTreeView::keyPressEvent(event);
+}
+
+void GridTableView::keyboardSearch(const QString& search) {
+    if (!m_search.enabled() || !model()) {
+        QTreeView::keyboardSearch(search);
+        return;
+    }
+    const QModelIndex found = m_search.type(*model(), currentIndex(), search);
+    if (!found.isValid())
+        return;
+    m_searching = true;
+    focus(found);
+    m_searching = false;
+}
+
+void GridTableView::mousePressEvent(QMouseEvent* event) {
+    QTreeView::mousePressEvent(event);
+    // A click that reloaded the rows may have marked whatever row now lies under the mouse;
+    // the marking follows the focused record.
+    const QModelIndex current = currentIndex();
+    if (current.isValid() && !selectionModel()->isRowSelected(current.row(), current.parent()))
+        selectionModel()->select(current,
+                                 QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+}
+
+void GridTableView::focusOutEvent(QFocusEvent* event) {
+    m_search.clear();
+    QTreeView::focusOutEvent(event);
+}
+
+void GridTableView::drawRow(QPainter* painter, const QStyleOptionViewItem& option,
+                            const QModelIndex& index) const {
+    QTreeView::drawRow(painter, option, index);
+    const QColor line =
+        QColor::fromRgba(QRgb(style()->styleHint(QStyle::SH_Table_GridLineColor, &option, this)));
+    painter->save();
+    painter->setPen(line);
+    painter->drawLine(option.rect.bottomLeft(), option.rect.bottomRight());
+    painter->restore();
+}
+
+} // namespace hb::widgets

@@ -1,0 +1,76 @@
+#pragma once
+
+#include "widgets/incrementalsearch.h"
+
+#include <QList>
+#include <QSet>
+#include <QString>
+#include <QTreeView>
+
+namespace hb::widgets {
+
+class GridColumn;
+class GroupingProxyModel;
+
+// A read-only table view of a grid: whole rows are focused and stay marked when the view loses
+// the focus, horizontal grid lines, group rows spanning the width, groups expanded unless the
+// user collapsed them. The focused record is followed across reloads by its key
+// (RecordKeyRole), and typing searches one column incrementally.
+class GridTableView : public QTreeView {
+    Q_OBJECT
+public:
+    explicit GridTableView(const QString& name, QWidget* parent = nullptr);
+
+    // Shows `model`, whose source has one column per entry of `columns`.
+    void setGridModel(GroupingProxyModel* model, const QList<GridColumn*>& columns);
+    GroupingProxyModel* gridModel() const { return m_model; }
+
+    void setIncrementalSearchColumn(int column) { m_search.setColumn(column); }
+    QString incrementalSearchText() const { return m_search.text(); }
+
+    // The source row of the focused data row; for a focused group row, that of its first data
+    // row; -1 when nothing is focused.
+    int focusedSourceRow() const;
+
+signals:
+    // The focus moved to another record, or to its first one when the rows were loaded.
+    void focusedRecordChanged();
+    // The rows were re-read and the focus stays on the record it was on.
+    void focusedRecordReloaded();
+
+protected:
+    void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void keyboardSearch(const QString& search) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+    void drawRow(QPainter* painter, const QStyleOptionViewItem& option,
+                 const QModelIndex& index) const override;
+
+private:
+    // What the focus stands on: a group (by its value) or a data row (by its key).
+    struct Focus {
+        bool valid = false;
+        bool group = false;
+        QVariant key;
+        int sourceRow = -1; // where it was last seen
+        bool operator==(const Focus& other) const;
+    };
+
+    Focus focusOf(const QModelIndex& index) const;
+    QModelIndex indexOf(const Focus& focus) const;
+    QModelIndex firstDataRow() const;
+    void rowsReloaded();
+    void focus(const QModelIndex& index);
+    void showGroups();
+    QString groupName(const QModelIndex& group) const;
+
+    GroupingProxyModel* m_model = nullptr;
+    IncrementalSearch m_search;
+    Focus m_focus;
+    QSet<QString> m_collapsedGroups;
+    bool m_restoring = false;
+    bool m_searching = false;
+};
+
+} // namespace hb::widgets

@@ -1,0 +1,353 @@
+#include "widgets/groupingproxymodel.h"
+
+#include "widgets/gridroles.h"
+
+#include <QDateTime>
+#include <algorithm>
+#include <numeric>
+
+namespace hb::widgets {
+
+namespace {
+
+bool isEmptyValue(const QVariant& value) {
+    return value.isNull() || (value.typeId() == QMetaType::QString && value.toString().isEmpty());
+}
+
+bool isNumeric(const QVariant& value) {
+    switch (value.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+    case QMetaType::Double:
+    case QMetaType::Float:
+    case QMetaType::Bool:
+    case QMetaType::QDateTime:
+    case QMetaType::QDate:
+        return true;
+    default:
+        return false;
+    }
+}
+
+double numericValue(const QVariant& value) {
+    switch (value.typeId()) {
+    case QMetaType::QDateTime:
+        return double(value.toDateTime().toMSecsSinceEpoch());
+    case QMetaType::QDate:
+        return double(value.toDate().toJulianDay());
+    default:
+        return value.toDouble();
+    }
+}
+
+// One sort key's values for every source row, held in the form that compares fastest: texts
+// case-folded, numbers and dates as numbers, anything else as it came.
+class KeyValues {
+public:
+    explicit KeyValues(std::vector<QVariant>&& values) {
+        const auto allOf = [&](auto test) {
+            return std::all_of(values.begin(), values.end(),
+                               [&](const QVariant& v) { return isEmptyValue(v) || test(v); });
+        };
+        m_empty.reserve(values.size());
+        for (const QVariant& v : values)
+            m_empty.push_back(isEmptyValue(v));
+        if (allOf([](const QVariant& v) { return v.typeId() == QMetaType::QString; })) {
+            m_kind = Kind::Text;
+            m_texts.reserve(values.size());
+            for (const QVariant& v : values)
+                m_texts.push_back(v.toString().toCaseFolded());
+        } else if (allOf(isNumeric)) {
+            m_kind = Kind::Number;
+            m_numbers.reserve(values.size());
+            for (const QVariant& v : values)
+                m_numbers.push_back(numericValue(v));
+        } else {
+            m_kind = Kind::Other;
+            m_others = std::move(values);
+        }
+    }
+
+    // <0, 0 or >0 as row a sorts before, with or after row b in ascending order.
+    int compare(int a, int b) const {
+        if (m_empty[a] || m_empty[b])
+            return int(!m_empty[a]) - int(!m_empty[b]);
+        switch (m_kind) {
+        case Kind::Text:
+            return m_texts[a].compare(m_texts[b]);
+        case Kind::Number:
+            return m_numbers[a] < m_numbers[b] ? -1 : (m_numbers[b] < m_numbers[a] ? 1 : 0);
+        case Kind::Other:
+            break;
+        }
+        const QPartialOrdering order = QVariant::compare(m_others[a], m_others[b]);
+        return order == QPartialOrdering::Less ? -1 : (order == QPartialOrdering::Greater ? 1 : 0);
+    }
+
+private:
+    enum class Kind { Text, Number, Other };
+    Kind m_kind = Kind::Other;
+    std::vector<bool> m_empty;
+    std::vector<QString> m_texts;
+    std::vector<double> m_numbers;
+    std::vector<QVariant> m_others;
+};
+
+constexpr quintptr TopLevel = 0; // the internal id of top-level items; data rows: group + 1
+
+} // namespace
+
+GroupingProxyModel::GroupingProxyModel(QObject* parent) : QAbstractProxyModel(parent) {}
+
+GroupingProxyModel::~GroupingProxyModel() = default;
+
+void GroupingProxyModel::setSourceModel(QAbstractItemModel* source) {
+    beginResetModel();
+    for (const auto& connection : std::as_const(m_sourceConnections))
+        disconnect(connection);
+    m_sourceConnections.clear();
+    QAbstractProxyModel::setSourceModel(source);
+    if (source)
+        connectSource();
+    build();
+    endResetModel();
+}
+
+void GroupingProxyModel::connectSource() {
+    QAbstractItemModel* source = sourceModel();
+    using M = QAbstractItemModel;
+    // Any change of the rows or columns orders everything anew.
+    const auto before = [this] { beginSourceChange(); };
+    const auto after = [this] { endSourceChange(); };
+    m_sourceConnections << connect(source, &M::modelAboutToBeReset, this, before)
+                        << connect(source, &M::modelReset, this, after)
+                        << connect(source, &M::rowsAboutToBeInserted, this, before)
+                        << connect(source, &M::rowsInserted, this, after)
+                        << connect(source, &M::rowsAboutToBeRemoved, this, before)
+                        << connect(source, &M::rowsRemoved, this, after)
+                        << connect(source, &M::rowsAboutToBeMoved, this, before)
+                        << connect(source, &M::rowsMoved, this, after)
+                        << connect(source, &M::columnsAboutToBeInserted, this, before)
+                        << connect(source, &M::columnsInserted, this, after)
+                        << connect(source, &M::columnsAboutToBeRemoved, this, before)
+                        << connect(source, &M::columnsRemoved, this, after)
+                        << connect(source, &M::columnsAboutToBeMoved, this, before)
+                        << connect(source, &M::columnsMoved, this, after)
+                        << connect(source, &M::layoutAboutToBeChanged, this, before)
+                        << connect(source, &M::layoutChanged, this, after)
+                        << connect(source, &M::dataChanged, this,
+                                   &GroupingProxyModel::sourceDataChanged)
+                        << connect(source, &M::headerDataChanged, this,
+                                   &GroupingProxyModel::headerDataChanged);
+}
+
+void GroupingProxyModel::beginSourceChange() {
+    if (m_changing)
+        return;
+    m_changing = true;
+    beginResetModel();
+}
+
+void GroupingProxyModel::endSourceChange() {
+    if (!m_changing)
+        return;
+    build();
+    m_changing = false;
+    endResetModel();
+}
+
+void GroupingProxyModel::sourceDataChanged(const QModelIndex& topLeft,
+                                           const QModelIndex& bottomRight) {
+    const auto touches = [&](int column) {
+        return column >= topLeft.column() && column <= bottomRight.column();
+    };
+    bool orderChanged = grouped() && touches(m_groupColumn);
+    for (const SortKey& key : std::as_const(m_sortKeys))
+        orderChanged = orderChanged || touches(key.column);
+    if (orderChanged) {
+        regroup();
+        return;
+    }
+    for (int row = topLeft.row(); row <= bottomRight.row(); ++row) {
+        const QModelIndex first = mapFromSource(topLeft.siblingAtRow(row));
+        emit dataChanged(first, first.siblingAtColumn(bottomRight.column()));
+    }
+}
+
+void GroupingProxyModel::setGroupColumn(int column) {
+    if (m_groupColumn == column)
+        return;
+    m_groupColumn = column;
+    regroup();
+}
+
+void GroupingProxyModel::setSortKeys(const QList<SortKey>& keys) {
+    m_sortKeys = keys;
+    regroup();
+}
+
+void GroupingProxyModel::regroup() {
+    beginResetModel();
+    build();
+    endResetModel();
+}
+
+void GroupingProxyModel::build() {
+    m_groups.clear();
+    m_groupOfRow.clear();
+    m_positionOfRow.clear();
+    const QAbstractItemModel* source = sourceModel();
+    const int rows = source ? source->rowCount() : 0;
+    const int columns = source ? source->columnCount() : 0;
+    if (rows == 0)
+        return;
+
+    // The key columns in order of precedence: the group column, then the sort keys.
+    QList<SortKey> keys;
+    if (grouped() && m_groupColumn < columns)
+        keys << SortKey{m_groupColumn, Qt::AscendingOrder};
+    for (const SortKey& key : std::as_const(m_sortKeys))
+        if (key.column >= 0 && key.column < columns)
+            keys << key;
+
+    // Read row by row: a source reads a whole record at a time.
+    std::vector<std::vector<QVariant>> raw(std::size_t(keys.size()));
+    for (auto& values : raw)
+        values.reserve(std::size_t(rows));
+    for (int row = 0; row < rows; ++row)
+        for (qsizetype k = 0; k < keys.size(); ++k)
+            raw[std::size_t(k)].push_back(source->index(row, keys[k].column).data(Qt::EditRole));
+    std::vector<KeyValues> values;
+    values.reserve(raw.size());
+    for (auto& column : raw)
+        values.emplace_back(std::move(column));
+
+    std::vector<int> order(static_cast<std::size_t>(rows));
+    std::iota(order.begin(), order.end(), 0);
+    std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
+        for (std::size_t k = 0; k < values.size(); ++k) {
+            const int c = values[k].compare(a, b);
+            if (c != 0)
+                return keys[qsizetype(k)].order == Qt::AscendingOrder ? c < 0 : c > 0;
+        }
+        return false;
+    });
+
+    m_groupOfRow.resize(std::size_t(rows));
+    m_positionOfRow.resize(std::size_t(rows));
+    for (const int row : order) {
+        if (m_groups.empty() ||
+            (grouped() && values.front().compare(m_groups.back().rows.front(), row) != 0)) {
+            Group group;
+            if (grouped()) {
+                const QModelIndex cell = source->index(row, m_groupColumn);
+                const QVariant value = cell.data(Qt::EditRole);
+                group.value = isEmptyValue(value) ? QVariant() : value;
+                group.text = cell.data(Qt::DisplayRole).toString();
+                if (group.text.isEmpty() && !group.value.isNull()) // a check box shows no text
+                    group.text = group.value.toString();
+            }
+            m_groups.push_back(std::move(group));
+        }
+        Group& group = m_groups.back();
+        m_groupOfRow[std::size_t(row)] = int(m_groups.size()) - 1;
+        m_positionOfRow[std::size_t(row)] = int(group.rows.size());
+        group.rows.push_back(row);
+    }
+}
+
+bool GroupingProxyModel::isGroupRow(const QModelIndex& index) const {
+    return grouped() && index.isValid() && index.internalId() == TopLevel && index.model() == this;
+}
+
+QModelIndex GroupingProxyModel::index(int row, int column, const QModelIndex& parent) const {
+    if (!hasIndex(row, column, parent))
+        return {};
+    if (!parent.isValid())
+        return createIndex(row, column, TopLevel);
+    return createIndex(row, column, quintptr(parent.row()) + 1);
+}
+
+QModelIndex GroupingProxyModel::parent(const QModelIndex& child) const {
+    if (!child.isValid() || child.internalId() == TopLevel)
+        return {};
+    return createIndex(int(child.internalId() - 1), 0, TopLevel);
+}
+
+QModelIndex GroupingProxyModel::sibling(int row, int column, const QModelIndex& index) const {
+    return this->index(row, column, parent(index));
+}
+
+int GroupingProxyModel::rowCount(const QModelIndex& parent) const {
+    if (!parent.isValid()) {
+        if (grouped())
+            return int(m_groups.size());
+        return m_groups.empty() ? 0 : int(m_groups.front().rows.size());
+    }
+    if (isGroupRow(parent) && parent.column() == 0)
+        return int(m_groups[std::size_t(parent.row())].rows.size());
+    return 0;
+}
+
+int GroupingProxyModel::columnCount(const QModelIndex& parent) const {
+    Q_UNUSED(parent);
+    return sourceModel() ? sourceModel()->columnCount() : 0;
+}
+
+bool GroupingProxyModel::hasChildren(const QModelIndex& parent) const {
+    return rowCount(parent) > 0;
+}
+
+QVariant GroupingProxyModel::data(const QModelIndex& index, int role) const {
+    if (!checkIndex(index, CheckIndexOption::IndexIsValid))
+        return {};
+    if (!isGroupRow(index))
+        return QAbstractProxyModel::data(index, role);
+    const Group& group = m_groups[std::size_t(index.row())];
+    if (role == GroupValueRole)
+        return group.value;
+    if (role == Qt::DisplayRole && index.column() == 0) {
+        const QString header =
+            sourceModel()->headerData(m_groupColumn, Qt::Horizontal, Qt::DisplayRole).toString();
+        return QStringLiteral("%1: %2").arg(header, group.text).trimmed();
+    }
+    return {};
+}
+
+QVariant GroupingProxyModel::headerData(int section, Qt::Orientation orientation, int role) const {
+    if (orientation == Qt::Horizontal && sourceModel())
+        return sourceModel()->headerData(section, orientation, role);
+    return QAbstractProxyModel::headerData(section, orientation, role);
+}
+
+Qt::ItemFlags GroupingProxyModel::flags(const QModelIndex& index) const {
+    if (!index.isValid())
+        return Qt::NoItemFlags;
+    if (isGroupRow(index))
+        return Qt::ItemIsEnabled | Qt::ItemIsSelectable;
+    return QAbstractProxyModel::flags(index);
+}
+
+QModelIndex GroupingProxyModel::mapToSource(const QModelIndex& proxyIndex) const {
+    if (!proxyIndex.isValid() || !sourceModel() || isGroupRow(proxyIndex))
+        return {};
+    const std::size_t group = grouped() ? std::size_t(proxyIndex.internalId() - 1) : 0;
+    if (group >= m_groups.size() || std::size_t(proxyIndex.row()) >= m_groups[group].rows.size())
+        return {};
+    return sourceModel()->index(m_groups[group].rows[std::size_t(proxyIndex.row())],
+                                proxyIndex.column());
+}
+
+QModelIndex GroupingProxyModel::mapFromSource(const QModelIndex& sourceIndex) const {
+    if (!sourceIndex.isValid() || std::size_t(sourceIndex.row()) >= m_groupOfRow.size())
+        return {};
+    const int group = m_groupOfRow[std::size_t(sourceIndex.row())];
+    const int position = m_positionOfRow[std::size_t(sourceIndex.row())];
+    return createIndex(position, sourceIndex.column(), grouped() ? quintptr(group) + 1 : TopLevel);
+}
+
+} // namespace hb::widgets

@@ -1,0 +1,375 @@
+// The grid's generic parts on a real SQLite file: the flat model of a dataset's rows, the
+// grouping and sorting proxy, the table view's focus across reloads and its incremental search.
+#include "../data/datafixture.h"
+#include "data/datasource.h"
+#include "data/query.h"
+#include "data/table.h"
+#include "widgets/datasettablemodel.h"
+#include "widgets/gridcolumn.h"
+#include "widgets/gridroles.h"
+#include "widgets/gridtableview.h"
+#include "widgets/groupingproxymodel.h"
+
+#include <QAbstractItemModelTester>
+#include <QLocale>
+#include <QSignalSpy>
+#include <QtTest>
+#include <memory>
+
+using namespace hb;
+using data::FieldType;
+using widgets::SortKey;
+
+Q_DECLARE_METATYPE(QList<hb::widgets::SortKey>)
+
+namespace {
+
+enum Column { DateColumn, RoomsColumn, DescriptionColumn, PriceColumn, ActiveColumn };
+
+// Seven rows with ties, empty values and mixed case.
+const char* const Rows =
+    "INSERT INTO Property (Id, Description, \"Date\", Rooms, ListPrice, \"Active\") VALUES "
+    "(1, 'beta', '2004-01-02 00:00:00.000', 3, 100, 1),"
+    "(2, 'Alpha', '2004-03-01 00:00:00.000', NULL, 50.5, 0),"
+    "(3, 'alpha', '2004-05-01 00:00:00.000', 3, NULL, NULL),"
+    "(4, 'Gamma', '2004-02-01 00:00:00.000', 2, 70, 1),"
+    "(5, 'alpha', '2004-05-01 00:00:00.000', 2, 10, 1),"
+    "(6, NULL, NULL, 3, 20, 0),"
+    "(7, 'Alpha', '2004-03-01 00:00:00.000', NULL, 30, 1)";
+
+// A dataset of the fixture's rows behind a data source, with the flat model and the proxy.
+struct Grid {
+    DataFixture fixture;
+    std::unique_ptr<data::Database> database = fixture.database("RE");
+    std::unique_ptr<data::DataSet> rows;
+    data::DataSource source{"RowsSource"};
+    QObject owner;
+    QList<widgets::GridColumn*> columns;
+    std::unique_ptr<widgets::DataSetTableModel> model;
+    widgets::GroupingProxyModel proxy;
+
+    explicit Grid(bool editable = false) {
+        fixture.exec(Rows);
+        const data::FieldDefs fields{
+            {"Id", FieldType::Identity},     {"Description", FieldType::Text, 10},
+            {"Date", FieldType::DateTime},   {"Rooms", FieldType::SmallInt},
+            {"ListPrice", FieldType::Float}, {"Active", FieldType::Boolean}};
+        if (editable) {
+            auto table = std::make_unique<data::Table>("RowsTable");
+            table->setTableName("dbo.Property");
+            table->setKeyFields("Id");
+            table->setAutoRefresh(true);
+            rows = std::move(table);
+        } else {
+            auto query = std::make_unique<data::Query>("RowsQuery");
+            query->setSql({"SELECT Id, Description, \"Date\", Rooms, ListPrice, \"Active\"",
+                           "FROM dbo.Property"});
+            rows = std::move(query);
+        }
+        rows->setDatabaseName("RE");
+        rows->setFieldDefs(fields);
+        source.setDataSet(rows.get());
+        for (const char* field : {"Date", "Rooms", "Description", "ListPrice", "Active"})
+            columns << new widgets::GridColumn(QStringLiteral("Column") + field, field, &owner);
+        model = std::make_unique<widgets::DataSetTableModel>(&source, columns);
+        model->setKeyFieldName("Id");
+        proxy.setSourceModel(model.get());
+        database->open();
+        rows->open();
+    }
+
+    int idOf(const QModelIndex& index) const { return index.data(widgets::RecordKeyRole).toInt(); }
+
+    // The rows as shown: "group text: ids | group text: ids", or the ids alone without groups.
+    QString layout() const {
+        const auto ids = [&](const QModelIndex& parent) {
+            QStringList list;
+            for (int row = 0; row < proxy.rowCount(parent); ++row)
+                list << QString::number(idOf(proxy.index(row, 0, parent)));
+            return list.join(',');
+        };
+        if (proxy.groupColumn() < 0)
+            return ids({});
+        QStringList groups;
+        for (int row = 0; row < proxy.rowCount(); ++row) {
+            const QModelIndex group = proxy.index(row, 0);
+            groups << group.data().toString() + QLatin1Char(' ') + ids(group);
+        }
+        return groups.join(" | ");
+    }
+};
+
+QModelIndex findId(const QAbstractItemModel& model, int id, const QModelIndex& parent = {}) {
+    for (int row = 0; row < model.rowCount(parent); ++row) {
+        const QModelIndex index = model.index(row, 0, parent);
+        if (model.hasChildren(index)) {
+            if (const QModelIndex found = findId(model, id, index); found.isValid())
+                return found;
+        } else if (index.data(widgets::RecordKeyRole).toInt() == id) {
+            return index;
+        }
+    }
+    return {};
+}
+
+} // namespace
+
+class TestGridModels : public QObject {
+    Q_OBJECT
+private slots:
+    void cellsShowTheirFieldsValues();
+    void onlyAChangeOfShapeReloadsTheRows();
+    void groupsAndOrder_data();
+    void groupsAndOrder();
+    void proxyFollowsItsSource();
+    void incrementalSearch_data();
+    void incrementalSearch();
+    void reloadKeepsTheFocusedRecordAndCollapsedGroups();
+    void reloadThatLosesTheFocusedRecordFocusesTheFirstRow();
+};
+
+void TestGridModels::cellsShowTheirFieldsValues() {
+    Grid grid;
+    QAbstractItemModelTester tester(grid.model.get(),
+                                    QAbstractItemModelTester::FailureReportingMode::QtTest);
+    const widgets::DataSetTableModel& m = *grid.model;
+    QCOMPARE(m.rowCount(), 7);
+    QCOMPARE(m.columnCount(), 5);
+    QCOMPARE(m.headerData(DescriptionColumn, Qt::Horizontal).toString(), "Description");
+    // Row 1 (id 2): a date without a time of day, a fraction, a Boolean that is off.
+    QCOMPARE(m.index(1, DateColumn).data().toString(),
+             QLocale().toString(QDate(2004, 3, 1), QLocale::ShortFormat));
+    QCOMPARE(m.index(1, DateColumn).data(Qt::EditRole).toDateTime(),
+             QDateTime(QDate(2004, 3, 1), QTime(0, 0)));
+    QCOMPARE(m.index(1, PriceColumn).data().toString(), QLocale().toString(50.5));
+    QCOMPARE(m.index(1, ActiveColumn).data(Qt::CheckStateRole), QVariant(Qt::Unchecked));
+    QCOMPARE(m.index(1, ActiveColumn).data().toString(), QString());
+    QCOMPARE(m.index(0, ActiveColumn).data(Qt::CheckStateRole), QVariant(Qt::Checked));
+    // Empty values show nothing; a Boolean without a value shows an empty check box.
+    QCOMPARE(m.index(1, RoomsColumn).data().toString(), QString());
+    QVERIFY(m.index(1, RoomsColumn).data(Qt::EditRole).isNull());
+    QCOMPARE(m.index(2, ActiveColumn).data(Qt::CheckStateRole), QVariant(Qt::Unchecked));
+    QVERIFY(!m.index(2, DescriptionColumn).data(Qt::CheckStateRole).isValid());
+    // 100000 is no "100,000" and no "1e+05".
+    QCOMPARE(m.index(0, PriceColumn).data().toString(), "100");
+    // Grids are read-only.
+    QVERIFY(!(m.flags(m.index(0, ActiveColumn)) & (Qt::ItemIsEditable | Qt::ItemIsUserCheckable)));
+
+    QSignalSpy headers(grid.model.get(), &QAbstractItemModel::headerDataChanged);
+    grid.columns[DescriptionColumn]->setCaption("Beschreibung");
+    QCOMPARE(headers.size(), 1);
+    QCOMPARE(m.headerData(DescriptionColumn, Qt::Horizontal).toString(), "Beschreibung");
+}
+
+void TestGridModels::onlyAChangeOfShapeReloadsTheRows() {
+    Grid grid(true);
+    QAbstractItemModelTester tester(grid.model.get(),
+                                    QAbstractItemModelTester::FailureReportingMode::QtTest);
+    QAbstractItemModelTester proxyTester(&grid.proxy,
+                                         QAbstractItemModelTester::FailureReportingMode::QtTest);
+    QSignalSpy resets(grid.model.get(), &QAbstractItemModel::modelReset);
+    QSignalSpy changes(grid.model.get(), &QAbstractItemModel::dataChanged);
+    data::DataSet& ds = *grid.rows;
+
+    for (int i = 0; i < 4; ++i)
+        ds.next();
+    QCOMPARE(resets.size(), 0);
+    QCOMPARE(changes.size(), 0);
+
+    // A pending value shows in its row at once.
+    ds.edit();
+    resets.clear();
+    ds.fieldByName("Description")->setValue("edited");
+    QCOMPARE(resets.size(), 0);
+    QCOMPARE(changes.size(), 1);
+    QCOMPARE(changes.front().front().value<QModelIndex>().row(), ds.recNo());
+    QCOMPARE(grid.model->index(ds.recNo(), DescriptionColumn).data().toString(), "edited");
+    ds.post();
+    QCOMPARE(resets.size(), 1);
+
+    // A new row appears, and goes again when dropped.
+    ds.insert();
+    QCOMPARE(grid.model->rowCount(), 8);
+    ds.cancel();
+    QCOMPARE(grid.model->rowCount(), 7);
+
+    resets.clear();
+    ds.close();
+    QCOMPARE(resets.size(), 1);
+    QCOMPARE(grid.model->rowCount(), 0);
+    QCOMPARE(grid.proxy.rowCount(), 0);
+    ds.open();
+    QCOMPARE(resets.size(), 2);
+    QCOMPARE(grid.model->rowCount(), 7);
+    QCOMPARE(grid.model->index(4, DescriptionColumn).data().toString(), "edited");
+}
+
+void TestGridModels::groupsAndOrder_data() {
+    QTest::addColumn<int>("groupColumn");
+    QTest::addColumn<QList<SortKey>>("keys");
+    QTest::addColumn<QString>("layout");
+    const QList<SortKey> byDescriptionThenNewest{{DescriptionColumn, Qt::AscendingOrder},
+                                                 {DateColumn, Qt::DescendingOrder}};
+
+    QTest::newRow("no keys keep the source's order") << -1 << QList<SortKey>() << "1,2,3,4,5,6,7";
+    // Empty first; "Alpha" and "alpha" tie, so the newer comes first, then the source order.
+    QTest::newRow("description without case, then newest first")
+        << -1 << byDescriptionThenNewest << "6,3,5,2,7,1,4";
+    QTest::newRow("descending puts empty values last")
+        << -1 << QList<SortKey>{{DescriptionColumn, Qt::DescendingOrder}} << "4,1,2,3,5,7,6";
+    QTest::newRow("numbers compare as numbers")
+        << -1 << QList<SortKey>{{PriceColumn, Qt::AscendingOrder}} << "3,5,6,7,2,4,1";
+    QTest::newRow("grouped, the empty value its own group first")
+        << int(RoomsColumn) << byDescriptionThenNewest
+        << "Rooms: 2,7 | Rooms: 2 5,4 | Rooms: 3 6,3,1";
+    QTest::newRow("grouped by a yes/no column")
+        << int(ActiveColumn) << byDescriptionThenNewest
+        << "Active: 3 | Active: false 6,2 | Active: true 5,7,1,4";
+    QTest::newRow("grouped without sort keys")
+        << int(RoomsColumn) << QList<SortKey>() << "Rooms: 2,7 | Rooms: 2 4,5 | Rooms: 3 1,3,6";
+}
+
+void TestGridModels::groupsAndOrder() {
+    QFETCH(int, groupColumn);
+    QFETCH(QList<SortKey>, keys);
+    QFETCH(QString, layout);
+    Grid grid;
+    QAbstractItemModelTester tester(&grid.proxy,
+                                    QAbstractItemModelTester::FailureReportingMode::QtTest);
+    grid.proxy.setGroupColumn(groupColumn);
+    grid.proxy.setSortKeys(keys);
+    QCOMPARE(grid.layout(), layout);
+    // Every data row maps to its source row and back.
+    for (int row = 0; row < grid.model->rowCount(); ++row) {
+        const QModelIndex source = grid.model->index(row, PriceColumn);
+        const QModelIndex shown = grid.proxy.mapFromSource(source);
+        QCOMPARE(grid.proxy.mapToSource(shown), source);
+        QCOMPARE(shown.data(), source.data());
+        QVERIFY(!grid.proxy.isGroupRow(shown));
+    }
+}
+
+void TestGridModels::proxyFollowsItsSource() {
+    Grid grid(true);
+    QAbstractItemModelTester tester(&grid.proxy,
+                                    QAbstractItemModelTester::FailureReportingMode::QtTest);
+    grid.proxy.setGroupColumn(RoomsColumn);
+    grid.proxy.setSortKeys({{DescriptionColumn, Qt::AscendingOrder}});
+    data::DataSet& ds = *grid.rows;
+    QVERIFY(ds.locate("Id", {4}));
+    // A pending change of a sort key orders anew; of another column, only that row changes.
+    QSignalSpy resets(&grid.proxy, &QAbstractItemModel::modelReset);
+    QSignalSpy changes(&grid.proxy, &QAbstractItemModel::dataChanged);
+    ds.edit();
+    resets.clear();
+    ds.fieldByName("ListPrice")->setValue(71);
+    QCOMPARE(resets.size(), 0);
+    QCOMPARE(changes.size(), 1);
+    QCOMPARE(grid.idOf(changes.front().front().value<QModelIndex>()), 4);
+    ds.fieldByName("Description")->setValue("Aardvark");
+    QCOMPARE(resets.size(), 1);
+    ds.post();
+    QCOMPARE(grid.layout(), "Rooms: 2,7 | Rooms: 2 4,5 | Rooms: 3 6,3,1");
+    ds.close();
+    QCOMPARE(grid.layout(), "");
+    ds.open();
+    QCOMPARE(grid.layout(), "Rooms: 2,7 | Rooms: 2 4,5 | Rooms: 3 6,3,1");
+}
+
+void TestGridModels::incrementalSearch_data() {
+    QTest::addColumn<int>("startId");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<int>("focusedId");
+    QTest::addColumn<QString>("searchText");
+    // Shown as: (no rooms) 2 Alpha, 7 Alpha | 2: 5 alpha, 4 Gamma | 3: 6 -, 3 alpha, 1 beta.
+    QTest::newRow("lower case finds a capital") << 2 << "g" << 4 << "g";
+    QTest::newRow("upper case finds lower case") << 4 << "BE" << 1 << "BE";
+    QTest::newRow("the focused row itself first") << 5 << "al" << 5 << "al";
+    QTest::newRow("on down from the focused row") << 4 << "a" << 3 << "a";
+    QTest::newRow("wraps to the top") << 1 << "a" << 2 << "a";
+    QTest::newRow("wraps to rows above the focus") << 3 << "g" << 4 << "g";
+    QTest::newRow("a letter that finds nothing is not taken") << 4 << "gx" << 4 << "g";
+    QTest::newRow("nothing found at all") << 4 << "z" << 4 << "";
+}
+
+void TestGridModels::incrementalSearch() {
+    QFETCH(int, startId);
+    QFETCH(QString, typed);
+    QFETCH(int, focusedId);
+    QFETCH(QString, searchText);
+    Grid grid;
+    grid.proxy.setGroupColumn(RoomsColumn);
+    grid.proxy.setSortKeys({{DescriptionColumn, Qt::AscendingOrder}});
+    widgets::GridTableView view("View");
+    view.setGridModel(&grid.proxy, grid.columns);
+    view.setIncrementalSearchColumn(DescriptionColumn);
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    view.setCurrentIndex(findId(grid.proxy, startId));
+    QSignalSpy moved(&view, &widgets::GridTableView::focusedRecordChanged);
+    QTest::keyClicks(&view, typed);
+    QCOMPARE(grid.idOf(view.currentIndex()), focusedId);
+    QCOMPARE(view.incrementalSearchText(), searchText);
+    QCOMPARE(moved.size(), startId == focusedId ? 0 : 1);
+    QVERIFY(view.selectionModel()->isRowSelected(view.currentIndex().row(),
+                                                 view.currentIndex().parent()));
+}
+
+void TestGridModels::reloadKeepsTheFocusedRecordAndCollapsedGroups() {
+    Grid grid;
+    grid.proxy.setGroupColumn(RoomsColumn);
+    grid.proxy.setSortKeys({{DescriptionColumn, Qt::AscendingOrder}});
+    widgets::GridTableView view("View");
+    view.setGridModel(&grid.proxy, grid.columns);
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    view.setCurrentIndex(findId(grid.proxy, 3));
+    view.collapse(grid.proxy.index(1, 0)); // "Rooms: 2"
+    QSignalSpy moved(&view, &widgets::GridTableView::focusedRecordChanged);
+    QSignalSpy kept(&view, &widgets::GridTableView::focusedRecordReloaded);
+
+    // A row that sorts before the focused one, in a group before it.
+    grid.fixture.exec("INSERT INTO Property (Id, Description, Rooms) VALUES (8, 'aa', NULL)");
+    grid.rows->close();
+    grid.rows->open();
+    QCOMPARE(grid.idOf(view.currentIndex()), 3);
+    QCOMPARE(view.focusedSourceRow(), 2);
+    QCOMPARE(moved.size(), 0);
+    QCOMPARE(kept.size(), 1);
+    QVERIFY(view.selectionModel()->isRowSelected(view.currentIndex().row(),
+                                                 view.currentIndex().parent()));
+    QVERIFY(view.isExpanded(grid.proxy.index(0, 0)));
+    QVERIFY(!view.isExpanded(grid.proxy.index(1, 0)));
+    QVERIFY(view.isExpanded(grid.proxy.index(2, 0)));
+
+    // A focused group row stays focused; it stands for its first data row.
+    view.setCurrentIndex(grid.proxy.index(2, 0));
+    QCOMPARE(moved.size(), 1);
+    grid.rows->close();
+    grid.rows->open();
+    QCOMPARE(view.currentIndex(), grid.proxy.index(2, 0));
+    QCOMPARE(moved.size(), 1);
+    QCOMPARE(grid.idOf(grid.model->index(view.focusedSourceRow(), 0)), 6);
+}
+
+void TestGridModels::reloadThatLosesTheFocusedRecordFocusesTheFirstRow() {
+    Grid grid;
+    grid.proxy.setGroupColumn(RoomsColumn);
+    widgets::GridTableView view("View");
+    QSignalSpy moved(&view, &widgets::GridTableView::focusedRecordChanged);
+    view.setGridModel(&grid.proxy, grid.columns);
+    // Loading the rows focuses the first data row.
+    QCOMPARE(moved.size(), 1);
+    QCOMPARE(grid.idOf(view.currentIndex()), 2);
+    view.setCurrentIndex(findId(grid.proxy, 4));
+    QCOMPARE(moved.size(), 2);
+    grid.fixture.exec("DELETE FROM Property WHERE Id IN (2, 4)");
+    grid.rows->close();
+    QCOMPARE(moved.size(), 2); // an empty list moves nothing
+    grid.rows->open();
+    QCOMPARE(moved.size(), 3);
+    QCOMPARE(grid.idOf(view.currentIndex()), 7);
+}
+
+QTEST_MAIN(TestGridModels)
+#include "test_gridmodels.moc"
