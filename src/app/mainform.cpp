@@ -88,7 +88,8 @@ void TREMainForm::buildFrame() {
 
     dxDockSite1 = new QWidget(cxSplitter1);
     dxDockSite1->setObjectName(QStringLiteral("dxDockSite1"));
-    dxLayoutDockSite1 = new QMainWindow(dxDockSite1, Qt::Widget);
+    dxLayoutDockSite1 = new QMainWindow(dxDockSite1);
+    dxLayoutDockSite1->setWindowFlags(Qt::Widget); // a main window always makes itself a window
     dxLayoutDockSite1->setObjectName(QStringLiteral("dxLayoutDockSite1"));
     dxDockPanel1 = new TDockPanel(QStringLiteral("dxDockPanel1"), QStringLiteral("Property List"),
                                   dxLayoutDockSite1);

@@ -1,9 +1,12 @@
 #include "appfixture.h"
 
+#include "app/dockpanel.h"
+
 #include "data/query.h"
 #include "data/table.h"
 #include "settings/localsettingstable.h"
 
+#include <QMainWindow>
 #include <QPushButton>
 #include <QSplitter>
 #include <QTabBar>
@@ -71,6 +74,13 @@ void TestStartup::frameAtStartSize() {
     QCOMPARE(form->cxSplitter1->handleWidth(), 3);
     QCOMPARE(form->dxDockSite1->width(), 347);
     QCOMPARE(form->PageControl8->size(), QSize(669, 614));
+    // The dock panel fills its site, with its caption showing.
+    QVERIFY(!form->dxLayoutDockSite1->isWindow());
+    QVERIFY(form->dxDockPanel1->isVisible());
+    QVERIFY(form->dxDockPanel1->titleBarWidget()->isVisible());
+    QCOMPARE(form->dxLayoutDockSite1->size(), QSize(347, 614));
+    QCOMPARE(form->dxDockPanel1->width(), 347);
+    QVERIFY(form->dxDockPanel1->height() >= 600);
     QCOMPARE(form->PageControl8->geometry().topLeft(),
              form->PageControl8->parentWidget()->mapFrom(form.get(), QPoint(6 + 347 + 3, 8)));
     // Dragging the splitter resizes the list panel.
