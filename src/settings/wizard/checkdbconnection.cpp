@@ -33,6 +33,7 @@ QPlainTextEdit* scriptBox(const QString& name, const QStringList& lines, QWidget
     auto* memo = new QPlainTextEdit(parent);
     memo->setObjectName(name);
     memo->setLineWrapMode(QPlainTextEdit::NoWrap);
+    memo->setTabChangesFocus(true); // Tab moves on, as in the window's keyboard order
     memo->setPlainText(lines.join(QLatin1Char('\n')));
     return memo;
 }
