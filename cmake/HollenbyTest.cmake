@@ -1,14 +1,18 @@
-# hb_add_test(NAME name SOURCES ... LIBS ... [LABELS ...] [DEFINITIONS ...])
+# hb_add_test(NAME name SOURCES ... LIBS ... [LABELS ...] [DEFINITIONS ...] [DEPENDS ...])
+# DEPENDS names executables the test starts, built before it.
 # One QtTest executable per group of tests, run by ctest on the offscreen Qt platform. The
 # sanitizer build keeps only the tests labelled "badinput" or "fuzz".
 function(hb_add_test)
-  cmake_parse_arguments(T "" "NAME" "SOURCES;LIBS;LABELS;DEFINITIONS" ${ARGN})
+  cmake_parse_arguments(T "" "NAME" "SOURCES;LIBS;LABELS;DEFINITIONS;DEPENDS" ${ARGN})
   if(HOLLENBY_SANITIZE AND NOT ("badinput" IN_LIST T_LABELS OR "fuzz" IN_LIST T_LABELS))
     return()
   endif()
   add_executable(${T_NAME} ${T_SOURCES})
   target_link_libraries(${T_NAME} PRIVATE Qt6::Test hb_testsupport ${T_LIBS})
   target_compile_definitions(${T_NAME} PRIVATE ${T_DEFINITIONS})
+  if(T_DEPENDS)
+    add_dependencies(${T_NAME} ${T_DEPENDS})
+  endif()
   set_target_properties(${T_NAME} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
   add_test(NAME ${T_NAME} COMMAND ${T_NAME})
   set_tests_properties(${T_NAME} PROPERTIES
