@@ -153,7 +153,13 @@ QVariant Field::oldValue() const {
 void Field::setValue(const QVariant& value) {
     if (m_def.readOnly)
         throw DatabaseError(QStringLiteral("Field '%1' cannot be modified.").arg(m_def.name));
-    m_dataSet->setFieldValue(m_dataSet->fieldIndex(this), convert(value));
+    const QVariant converted = convert(value);
+    // The server assigns an identity: a changed one would never be written, yet would show.
+    if (m_def.type == FieldType::Identity && !sameValue(converted, this->value()))
+        throw DatabaseError(
+            QStringLiteral("Field '%1' is numbered by the database and cannot be changed.")
+                .arg(m_def.name));
+    m_dataSet->setFieldValue(m_dataSet->fieldIndex(this), converted);
 }
 
 QVariant Field::convert(const QVariant& value) const {
