@@ -3,6 +3,7 @@
 #include "about/aboutbox.h"
 #include "about/advertisingform.h"
 #include "app/dockpanel.h"
+#include "browse/propertylistpanel.h"
 #include "property/propertydata.h"
 #include "settings/documentdatabase.h"
 #include "settings/localsettingstable.h"
@@ -57,6 +58,7 @@ TREMainForm::TREMainForm(StartupSteps steps, QWidget* parent)
     DocumentDatabase = new settings::DocumentDatabase(*LocalSettingsTable, this);
     PropertyData = new property::PropertyData(this);
     DocumentDatabase->setTablesToOpen(PropertyData->tablesInOpenOrder());
+    dxDockPanel1->setWidget(new browse::TPropertyListPanel(*PropertyData, dxDockPanel1));
 
     if (QScreen* screen = QGuiApplication::primaryScreen())
         setGeometry(QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, size(),
@@ -93,7 +95,6 @@ void TREMainForm::buildFrame() {
     dxLayoutDockSite1->setObjectName(QStringLiteral("dxLayoutDockSite1"));
     dxDockPanel1 = new TDockPanel(QStringLiteral("dxDockPanel1"), QStringLiteral("Property List"),
                                   dxLayoutDockSite1);
-    dxDockPanel1->setWidget(new QWidget(dxDockPanel1)); // the property list comes here
     dxLayoutDockSite1->addDockWidget(Qt::LeftDockWidgetArea, dxDockPanel1);
     auto* siteLayout = new QVBoxLayout(dxDockSite1);
     siteLayout->setContentsMargins(0, 0, 0, 0);

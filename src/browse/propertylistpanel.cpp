@@ -69,6 +69,11 @@ TPropertyListPanel::TPropertyListPanel(property::PropertyData& data, QWidget* pa
     connect(cxGridDBTableView6, &widgets::GridTableView::focusedRecordReloaded, this,
             &TPropertyListPanel::followFocus);
     cxGridDBTableView6->setGridModel(m_groups, columns);
+    // A window may destroy its datasets before its widgets: from then on the list stays as it is.
+    connect(&data, &QObject::destroyed, m_rows, [this] {
+        disconnect(m_data.PropertyListQDS, nullptr, m_rows, nullptr);
+        disconnect(cxGridDBTableView6, nullptr, this, nullptr);
+    });
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
