@@ -4,7 +4,10 @@
 #include "about/advertisingform.h"
 #include "app/dockpanel.h"
 #include "browse/propertylistpanel.h"
+#include "lang/messagetable.h"
+#include "property/propertyactions.h"
 #include "property/propertydata.h"
+#include "property/propertypage.h"
 #include "settings/documentdatabase.h"
 #include "settings/localsettingstable.h"
 #include "widgets/dialogs.h"
@@ -59,6 +62,13 @@ TREMainForm::TREMainForm(StartupSteps steps, QWidget* parent)
     PropertyData = new property::PropertyData(this);
     DocumentDatabase->setTablesToOpen(PropertyData->tablesInOpenOrder());
     dxDockPanel1->setWidget(new browse::TPropertyListPanel(*PropertyData, dxDockPanel1));
+    smlMsgLangRes1 = new lang::MessageTable(this);
+    PropertyPage = new property::TPropertyPage(*PropertyData, *smlMsgLangRes1, TabSheet23);
+    auto* propertyLayout = new QVBoxLayout(TabSheet23);
+    propertyLayout->setContentsMargins(0, 0, 0, 0);
+    propertyLayout->addWidget(PropertyPage);
+    property::PropertyActions::bindButton(cxButton3, PropertyPage->ActionList1->DataSetInsert1);
+    property::PropertyActions::bindButton(cxButton4, PropertyPage->ActionList1->DataSetDelete1);
 
     if (QScreen* screen = QGuiApplication::primaryScreen())
         setGeometry(QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, size(),

@@ -15,9 +15,13 @@ class QToolButton;
 namespace hb::about {
 class TAdvertisingForm;
 }
+namespace hb::lang {
+class MessageTable;
+}
 namespace hb::property {
 class PropertyData;
-}
+class TPropertyPage;
+} // namespace hb::property
 namespace hb::settings {
 class DocumentDatabase;
 class LocalSettingsTable;
@@ -61,6 +65,8 @@ public:
     settings::LocalSettingsTable* LocalSettingsTable;
     settings::DocumentDatabase* DocumentDatabase;
     property::PropertyData* PropertyData;
+    lang::MessageTable* smlMsgLangRes1;
+    property::TPropertyPage* PropertyPage; // the "Property" tab's content
 
     std::unique_ptr<about::TAdvertisingForm> AdvertisingForm;
 

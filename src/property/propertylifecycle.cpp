@@ -12,7 +12,7 @@ namespace hb::property {
 
 PropertyLifecycle::PropertyLifecycle(PropertyData& data, const lang::MessageTable& messages,
                                      QObject* parent)
-    : QObject(parent), m_data(data), m_messages(messages) {
+    : QObject(parent), m_data(data), m_table(data.PropertyTable), m_messages(messages) {
     m_data.PropertyTable->afterPost = [this](data::DataSet& table) {
         PropertyTableAfterPost(table);
     };
@@ -22,8 +22,10 @@ PropertyLifecycle::PropertyLifecycle(PropertyData& data, const lang::MessageTabl
 }
 
 PropertyLifecycle::~PropertyLifecycle() {
-    m_data.PropertyTable->afterPost = nullptr;
-    m_data.PropertyTable->beforeDelete = nullptr;
+    if (m_table) {
+        m_table->afterPost = nullptr;
+        m_table->beforeDelete = nullptr;
+    }
 }
 
 void PropertyLifecycle::rereadList() {

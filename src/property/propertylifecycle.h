@@ -3,6 +3,7 @@
 #include "data/dataset.h"
 
 #include <QObject>
+#include <QPointer>
 
 namespace hb::lang {
 class MessageTable;
@@ -34,6 +35,7 @@ private:
     void rereadList();
 
     PropertyData& m_data;
+    QPointer<data::DataSet> m_table; // the window may free its datasets first
     const lang::MessageTable& m_messages;
 };
 
