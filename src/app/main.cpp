@@ -2,6 +2,7 @@
 #include "app/startup.h"
 #include "widgets/browserenvironment.h"
 #include "widgets/errorbox.h"
+#include "widgets/windowsfonts.h"
 
 #include <QApplication>
 
@@ -9,6 +10,7 @@ int main(int argc, char** argv) {
     hb::widgets::prepareWebBrowser();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QString::fromLatin1(hb::widgets::ApplicationTitle));
+    hb::widgets::loadWindowsFonts();
     hb::app::askTablePasswordsThroughDialogs();
     auto mainForm = hb::app::startUp(hb::app::programSteps());
     return app.exec();
