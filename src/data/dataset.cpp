@@ -235,6 +235,7 @@ void DataSet::edit() {
         return;
     }
     checkCanModify();
+    emit aboutToStep();
     run(beforeEdit);
     m_original = m_current;
     m_modified = false;
@@ -281,6 +282,7 @@ void DataSet::post() {
     if (m_state == DataSetState::Browse)
         return;
     emit updateRecord();
+    emit aboutToStep();
     run(beforePost);
     checkRequired();
     int row = -1;
@@ -323,6 +325,7 @@ void DataSet::remove() {
         throw DatabaseError(QStringLiteral("%1: Cannot perform this operation on an empty dataset.")
                                 .arg(objectName()));
     checkCanModify();
+    emit aboutToStep();
     run(beforeDelete);
     run(beforeScroll);
     deleteRow(m_row);
@@ -335,6 +338,7 @@ void DataSet::remove() {
 
 void DataSet::checkBrowseMode() {
     checkActive();
+    emit aboutToStep();
     if (m_state == DataSetState::Browse)
         return;
     emit updateRecord();
@@ -483,6 +487,7 @@ void DataSet::attachDataSource(DataSource* source) {
     connect(this, &DataSet::dataSetChanged, source, &DataSource::dataChanged);
     connect(this, &DataSet::recordChanged, source, &DataSource::fieldChanged);
     connect(this, &DataSet::updateRecord, source, &DataSource::updateData);
+    connect(this, &DataSet::aboutToStep, source, &DataSource::aboutToStep);
 }
 
 void DataSet::detachDataSource(DataSource* source) {

@@ -104,6 +104,9 @@ signals:
     void dataSetChanged(); // rows re-read, opened, closed or the current record moved
     void recordChanged(hb::data::Field* field); // a field of the current record changed
     void updateRecord();                        // before a post: controls write their pending text
+    // Before the dataset edits, posts, inserts, deletes or moves: a detail settles its own
+    // pending row first, so that a failure there stops the step.
+    void aboutToStep();
 
 protected:
     // Row storage of the subclass. Row indexes run 0..rowCount()-1.

@@ -22,6 +22,7 @@ signals:
     void dataChanged();                        // moved, re-read, opened or closed
     void fieldChanged(hb::data::Field* field); // a value of the current record changed
     void updateData();                         // write pending control text now (before post)
+    void aboutToStep(); // the dataset is about to edit, post, insert, delete or move
 
 private:
     friend class DataSet;

@@ -300,6 +300,7 @@ void Table::setMasterSource(DataSource* master, const QString& masterFields,
     if (master) {
         connect(master, &DataSource::dataChanged, this, &Table::masterMoved);
         connect(master, &DataSource::stateChanged, this, &Table::masterStateChanged);
+        connect(master, &DataSource::aboutToStep, this, &Table::masterAboutToStep);
     }
     if (active()) {
         close();
@@ -327,6 +328,13 @@ void Table::masterMoved() {
     checkBrowseMode();
     reread();
     first();
+}
+
+// The detail's own row is settled before the master takes any step, so that a task row is
+// never written for a property that has just been deleted, and a refused row stops the step.
+void Table::masterAboutToStep() {
+    if (active() && m_rows && m_rows->linked)
+        checkBrowseMode();
 }
 
 void Table::masterStateChanged() {

@@ -56,6 +56,7 @@ private:
     class Rows;
     void masterMoved();
     void masterStateChanged();
+    void masterAboutToStep();
     QVariantList masterValues() const; // the master's link values; empty when it has no row
     int keyedIndexAfterWrite(const QVariantList& key) const;
     [[noreturn]] void conflict(const QString& consequence) const;
