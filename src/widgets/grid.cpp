@@ -16,7 +16,7 @@ GridLevel* Grid::addLevel(const QString& name) {
     return new GridLevel(name, this);
 }
 
-void Grid::show(GridTableView* view) {
+void Grid::show(QAbstractItemView* view) {
     view->setParent(this);
     layout()->addWidget(view);
 }
@@ -25,9 +25,13 @@ GridLevel::GridLevel(const QString& name, Grid* grid) : QObject(grid), m_grid(gr
     setObjectName(name);
 }
 
-void GridLevel::setGridView(GridTableView* view) {
+void GridLevel::setGridView(QAbstractItemView* view) {
     m_view = view;
     m_grid->show(view);
+}
+
+GridTableView* GridLevel::gridView() const {
+    return qobject_cast<GridTableView*>(m_view);
 }
 
 } // namespace hb::widgets

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QAbstractItemView>
 #include <QObject>
 #include <QWidget>
 
@@ -18,21 +19,22 @@ public:
 
 private:
     friend class GridLevel;
-    void show(GridTableView* view);
+    void show(QAbstractItemView* view);
 };
 
-// A level of a grid: names the view the grid shows.
+// A level of a grid: names the view the grid shows, a read-only table view or an editing one.
 class GridLevel : public QObject {
     Q_OBJECT
 public:
     GridLevel(const QString& name, Grid* grid);
 
-    void setGridView(GridTableView* view);
-    GridTableView* gridView() const { return m_view; }
+    void setGridView(QAbstractItemView* view);
+    QAbstractItemView* view() const { return m_view; }
+    GridTableView* gridView() const; // nullptr when the view is not a read-only table view
 
 private:
     Grid* m_grid;
-    GridTableView* m_view = nullptr;
+    QAbstractItemView* m_view = nullptr;
 };
 
 } // namespace hb::widgets

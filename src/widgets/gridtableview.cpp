@@ -229,12 +229,17 @@ void GridTableView::focusOutEvent(QFocusEvent* event) {
 void GridTableView::drawRow(QPainter* painter, const QStyleOptionViewItem& option,
                             const QModelIndex& index) const {
     QTreeView::drawRow(painter, option, index);
-    const QColor line =
-        QColor::fromRgba(QRgb(style()->styleHint(QStyle::SH_Table_GridLineColor, &option, this)));
-    painter->save();
-    painter->setPen(line);
-    painter->drawLine(option.rect.bottomLeft(), option.rect.bottomRight());
-    painter->restore();
+    drawHorizontalGridLine(*painter, option, *this);
+}
+
+void drawHorizontalGridLine(QPainter& painter, const QStyleOptionViewItem& row,
+                            const QWidget& view) {
+    const QColor line = QColor::fromRgba(
+        QRgb(view.style()->styleHint(QStyle::SH_Table_GridLineColor, &row, &view)));
+    painter.save();
+    painter.setPen(line);
+    painter.drawLine(row.rect.bottomLeft(), row.rect.bottomRight());
+    painter.restore();
 }
 
 } // namespace hb::widgets

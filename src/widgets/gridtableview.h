@@ -9,6 +9,10 @@
 
 namespace hb::widgets {
 
+// The line below a grid row, in the style's grid-line colour.
+void drawHorizontalGridLine(QPainter& painter, const QStyleOptionViewItem& row,
+                            const QWidget& view);
+
 class GridColumn;
 class GroupingProxyModel;
 
