@@ -1,8 +1,38 @@
 #include "data/columnstore.h"
 
+#include "data/storedvalue.h"
+
 #include <QDateTime>
+#include <optional>
 
 namespace hb::data {
+
+namespace {
+
+// Date-times are kept as wall-clock milliseconds since the Julian day 0, without a time zone:
+// converting every row to and from UTC costs more than the whole rest of a list's load.
+constexpr qint64 DayMs = 86400000;
+
+qint64 wallClockMs(const QDate& date, const QTime& time) {
+    return date.toJulianDay() * DayMs + time.msecsSinceStartOfDay();
+}
+
+// A date-time in the field's form or as the server's stored text; nullopt when it is neither.
+std::optional<qint64> dateTimeKey(const QVariant& v) {
+    if (v.typeId() == QMetaType::QDateTime) {
+        const QDateTime dt = v.toDateTime();
+        return wallClockMs(dt.date(), dt.time());
+    }
+    if (v.typeId() == QMetaType::QDate)
+        return wallClockMs(v.toDate(), QTime(0, 0));
+    QDate date;
+    QTime time;
+    if (parseDateTimeParts(v.toString(), date, time))
+        return wallClockMs(date, time);
+    return std::nullopt;
+}
+
+} // namespace
 
 ColumnStore::ColumnStore(const QVector<FieldType>& types) {
     for (FieldType type : types)
@@ -19,6 +49,12 @@ void ColumnStore::append(const QVector<QVariant>& row) {
     for (std::size_t i = 0; i < m_columns.size(); ++i) {
         Column& c = m_columns[i];
         const QVariant& v = row.value(int(i));
+        if (c.type == FieldType::DateTime) {
+            const std::optional<qint64> key = v.isNull() ? std::nullopt : dateTimeKey(v);
+            c.nulls.push_back(!key);
+            c.numbers.push_back(key.value_or(0));
+            continue;
+        }
         c.nulls.push_back(v.isNull());
         switch (c.type) {
         case FieldType::Integer:
@@ -28,7 +64,6 @@ void ColumnStore::append(const QVector<QVariant>& row) {
             c.numbers.push_back(v.toLongLong());
             break;
         case FieldType::DateTime:
-            c.numbers.push_back(v.isNull() ? 0 : v.toDateTime().toMSecsSinceEpoch());
             break;
         case FieldType::Float:
             c.reals.push_back(v.toDouble());
@@ -65,7 +100,8 @@ QVector<QVariant> ColumnStore::row(int index) const {
             v = c.numbers[index] != 0;
             break;
         case FieldType::DateTime:
-            v = QDateTime::fromMSecsSinceEpoch(c.numbers[index]);
+            v = QDateTime(QDate::fromJulianDay(c.numbers[index] / DayMs),
+                          QTime::fromMSecsSinceStartOfDay(int(c.numbers[index] % DayMs)));
             break;
         case FieldType::Float:
             v = c.reals[index];

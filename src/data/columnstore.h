@@ -15,7 +15,8 @@ public:
     explicit ColumnStore(const QVector<FieldType>& types = {});
 
     int size() const { return m_size; }
-    void append(const QVector<QVariant>& row); // values in the fields' forms
+    // Values in the fields' forms; a date-time may also be the server's stored text.
+    void append(const QVector<QVariant>& row);
     QVector<QVariant> row(int index) const;
     void clear();
 
@@ -23,7 +24,7 @@ private:
     struct Column {
         FieldType type;
         std::vector<bool> nulls;
-        std::vector<qint64> numbers; // whole numbers, booleans, date-times (ms since epoch)
+        std::vector<qint64> numbers; // whole numbers, booleans, date-times (wall-clock ms)
         std::vector<double> reals;
         QString text;                  // every text of the column, one after another
         std::vector<qsizetype> starts; // where each row's text begins; ends at the next one

@@ -63,8 +63,10 @@ void Query::openCursor() {
     m_rows = ColumnStore(types);
     QVector<QVariant> row(types.size());
     while (q.next()) {
+        // The store reads date-times from their stored text itself, much faster.
         for (int i = 0; i < columns.size(); ++i)
-            row[i] = storedValue(types[i], q.value(columns[i]));
+            row[i] = types[i] == FieldType::DateTime ? q.value(columns[i])
+                                                     : storedValue(types[i], q.value(columns[i]));
         m_rows.append(row);
     }
 }

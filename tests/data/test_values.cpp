@@ -2,6 +2,7 @@
 #include "data/columnstore.h"
 #include "data/field.h"
 #include "data/params.h"
+#include "data/storedvalue.h"
 #include "platform/errors.h"
 
 #include <QTest>
@@ -23,6 +24,8 @@ private slots:
     void refused_data();
     void refused();
     void columnStoreKeepsEveryValue();
+    void storedDateTimeTexts_data();
+    void storedDateTimeTexts();
 };
 
 void TestValues::setValue_data() {
@@ -192,6 +195,40 @@ void TestValues::columnStoreKeepsEveryValue() {
                 QCOMPARE(back[c], rows[r][c]);
         }
     }
+}
+
+void TestValues::storedDateTimeTexts_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QDateTime>("expected"); // invalid: refused
+    const QDate day(2003, 5, 17);
+    QTest::newRow("full") << "2003-05-17 14:30:05.250" << QDateTime(day, QTime(14, 30, 5, 250));
+    QTest::newRow("seconds") << "2003-05-17 14:30:05" << QDateTime(day, QTime(14, 30, 5));
+    QTest::newRow("minutes") << "2003-05-17 14:30" << QDateTime(day, QTime(14, 30));
+    QTest::newRow("with T") << "2003-05-17T14:30:05.250" << QDateTime(day, QTime(14, 30, 5, 250));
+    QTest::newRow("date only") << "2003-05-17" << QDateTime(day, QTime(0, 0));
+    QTest::newRow("blanks around") << " 2003-05-17 " << QDateTime(day, QTime(0, 0));
+    QTest::newRow("leap day") << "2004-02-29 23:59:59.999"
+                              << QDateTime(QDate(2004, 2, 29), QTime(23, 59, 59, 999));
+    QTest::newRow("no such day") << "2003-02-30" << QDateTime();
+    QTest::newRow("hour 24") << "2003-05-17 24:00" << QDateTime();
+    QTest::newRow("short") << "2003-5-17" << QDateTime();
+    QTest::newRow("trailing text") << "2003-05-17 14:30:05.250 UTC" << QDateTime();
+    QTest::newRow("cut") << "2003-05-17 14:3" << QDateTime();
+    QTest::newRow("words") << "soon" << QDateTime();
+    QTest::newRow("empty") << "" << QDateTime();
+}
+
+// The store reads stored texts itself; both readings agree with what the text says.
+void TestValues::storedDateTimeTexts() {
+    QFETCH(QString, text);
+    QFETCH(QDateTime, expected);
+    QCOMPARE(data::parseDateTime(text), expected);
+    data::ColumnStore store({FieldType::DateTime});
+    store.append({text});
+    const QVariant back = store.row(0).at(0);
+    QCOMPARE(back.isNull(), !expected.isValid());
+    if (expected.isValid())
+        QCOMPARE(back.toDateTime(), expected);
 }
 
 QTEST_GUILESS_MAIN(TestValues)
