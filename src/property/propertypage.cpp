@@ -3,6 +3,7 @@
 #include "property/propertyactions.h"
 #include "property/propertydata.h"
 #include "property/propertylifecycle.h"
+#include "property/taskgrid.h"
 #include "widgets/dbcheckbox.h"
 #include "widgets/dbdateedit.h"
 #include "widgets/dblookupcombobox.h"
@@ -159,6 +160,9 @@ void TPropertyPage::buildSubTabs() {
     TabSheet1 = sheet(PageControl3, "TabSheet1", "Agent");
     buildContacts();
     TabSheet6 = sheet(PageControl3, "TabSheet6", "Task History");
+    auto* taskLayout = new QVBoxLayout(TabSheet6);
+    taskLayout->setContentsMargins(0, 0, 0, 0);
+    taskLayout->addWidget(new TaskGrid(m_data, TabSheet6));
     PageControl3->setCurrentWidget(TabSheet5);
 }
 
