@@ -46,79 +46,85 @@ void ColumnStore::clear() {
 }
 
 void ColumnStore::append(const QVector<QVariant>& row) {
-    for (std::size_t i = 0; i < m_columns.size(); ++i) {
-        Column& c = m_columns[i];
-        const QVariant& v = row.value(int(i));
-        if (c.type == FieldType::DateTime) {
-            const std::optional<qint64> key = v.isNull() ? std::nullopt : dateTimeKey(v);
-            c.nulls.push_back(!key);
-            c.numbers.push_back(key.value_or(0));
-            continue;
-        }
-        c.nulls.push_back(v.isNull());
-        switch (c.type) {
-        case FieldType::Integer:
-        case FieldType::SmallInt:
-        case FieldType::Identity:
-        case FieldType::Boolean:
-            c.numbers.push_back(v.toLongLong());
-            break;
-        case FieldType::DateTime:
-            break;
-        case FieldType::Float:
-            c.reals.push_back(v.toDouble());
-            break;
-        case FieldType::Text:
-        case FieldType::Memo:
-            c.starts.push_back(c.text.size());
-            c.text += v.toString();
-            break;
-        case FieldType::Blob:
-            c.bytes.push_back(v.toByteArray());
-            break;
-        }
+    for (int i = 0; i < int(m_columns.size()); ++i)
+        appendCell(i, row.value(i));
+    endRow();
+}
+
+void ColumnStore::appendCell(int column, const QVariant& v) {
+    Column& c = m_columns[std::size_t(column)];
+    bool null = v.isNull();
+    switch (c.type) {
+    case FieldType::Integer:
+    case FieldType::SmallInt:
+    case FieldType::Identity:
+        c.numbers.push_back(v.toLongLong());
+        break;
+    case FieldType::Boolean:
+        // Servers deliver 0/1, a boolean, or the text "true"/"1".
+        c.numbers.push_back(
+            v.typeId() == QMetaType::QString
+                ? (v.toString().compare(QLatin1String("true"), Qt::CaseInsensitive) == 0 ||
+                   v.toString() == QLatin1String("1"))
+                : v.toBool());
+        break;
+    case FieldType::DateTime: {
+        const std::optional<qint64> key = null ? std::nullopt : dateTimeKey(v);
+        null = !key;
+        c.numbers.push_back(key.value_or(0));
+        break;
     }
-    ++m_size;
+    case FieldType::Float:
+        c.reals.push_back(v.toDouble());
+        break;
+    case FieldType::Text:
+    case FieldType::Memo:
+        c.starts.push_back(c.text.size());
+        if (!null)
+            c.text += v.toString();
+        break;
+    case FieldType::Blob:
+        c.bytes.push_back(v.toByteArray());
+        break;
+    }
+    c.nulls.push_back(null);
 }
 
 QVector<QVariant> ColumnStore::row(int index) const {
     QVector<QVariant> values(int(m_columns.size()));
-    if (index < 0 || index >= m_size)
-        return values;
-    for (std::size_t i = 0; i < m_columns.size(); ++i) {
-        const Column& c = m_columns[i];
-        if (c.nulls[index])
-            continue;
-        QVariant& v = values[int(i)];
-        switch (c.type) {
-        case FieldType::Integer:
-        case FieldType::SmallInt:
-        case FieldType::Identity:
-            v = int(c.numbers[index]);
-            break;
-        case FieldType::Boolean:
-            v = c.numbers[index] != 0;
-            break;
-        case FieldType::DateTime:
-            v = QDateTime(QDate::fromJulianDay(c.numbers[index] / DayMs),
-                          QTime::fromMSecsSinceStartOfDay(int(c.numbers[index] % DayMs)));
-            break;
-        case FieldType::Float:
-            v = c.reals[index];
-            break;
-        case FieldType::Text:
-        case FieldType::Memo: {
-            const qsizetype start = c.starts[index];
-            const qsizetype end = index + 1 < m_size ? c.starts[index + 1] : c.text.size();
-            v = c.text.mid(start, end - start);
-            break;
-        }
-        case FieldType::Blob:
-            v = c.bytes[index];
-            break;
-        }
-    }
+    for (std::size_t i = 0; i < m_columns.size(); ++i)
+        values[int(i)] = value(index, int(i));
     return values;
+}
+
+QVariant ColumnStore::value(int index, int column) const {
+    if (index < 0 || index >= m_size || column < 0 || column >= int(m_columns.size()))
+        return {};
+    const Column& c = m_columns[std::size_t(column)];
+    if (c.nulls[index])
+        return {};
+    switch (c.type) {
+    case FieldType::Integer:
+    case FieldType::SmallInt:
+    case FieldType::Identity:
+        return int(c.numbers[index]);
+    case FieldType::Boolean:
+        return c.numbers[index] != 0;
+    case FieldType::DateTime:
+        return QDateTime(QDate::fromJulianDay(c.numbers[index] / DayMs),
+                         QTime::fromMSecsSinceStartOfDay(int(c.numbers[index] % DayMs)));
+    case FieldType::Float:
+        return c.reals[index];
+    case FieldType::Text:
+    case FieldType::Memo: {
+        const qsizetype start = c.starts[index];
+        const qsizetype end = index + 1 < m_size ? c.starts[index + 1] : c.text.size();
+        return c.text.mid(start, end - start);
+    }
+    case FieldType::Blob:
+        return c.bytes[index];
+    }
+    return {};
 }
 
 } // namespace hb::data

@@ -17,7 +17,12 @@ public:
     int size() const { return m_size; }
     // Values in the fields' forms; a date-time may also be the server's stored text.
     void append(const QVector<QVariant>& row);
+    // The same without a row vector: appendCell for every column in order, then endRow. Values
+    // may also be as a server delivers them (0/1 for booleans, whole numbers of any width).
+    void appendCell(int column, const QVariant& value);
+    void endRow() { ++m_size; }
     QVector<QVariant> row(int index) const;
+    QVariant value(int index, int column) const; // null outside the store
     void clear();
 
 private:

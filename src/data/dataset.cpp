@@ -378,7 +378,24 @@ QVector<QVariant> DataSet::rowValues(int row) const {
     return readRow(row);
 }
 
+QVariant DataSet::rowValue(int row, int fieldIndex) const {
+    if (!active())
+        return {};
+    if (m_state == DataSetState::Insert) {
+        if (row == m_insertAt)
+            return m_current.value(fieldIndex);
+        return readValue(row > m_insertAt ? row - 1 : row, fieldIndex);
+    }
+    if (m_state == DataSetState::Edit && row == m_row)
+        return m_current.value(fieldIndex);
+    return readValue(row, fieldIndex);
+}
+
 // ---- row storage defaults
+
+QVariant DataSet::readValue(int row, int fieldIndex) const {
+    return readRow(row).value(fieldIndex);
+}
 
 int DataSet::insertRow(const QVector<QVariant>&) {
     throw readOnlyError(*this);

@@ -84,6 +84,8 @@ public:
 
     // The values of row `row` without moving (for grids); the current row shows pending edits.
     QVector<QVariant> rowValues(int row) const;
+    // One value of row `row`, as rowValues(row) would hold it, without reading the others.
+    QVariant rowValue(int row, int fieldIndex) const;
 
     Event beforeOpen, afterOpen, beforeClose, afterClose;
     Event beforeInsert, afterInsert, beforeEdit, afterEdit;
@@ -114,6 +116,8 @@ protected:
     virtual void closeCursor() = 0;
     virtual int rowCount() const = 0;
     virtual QVector<QVariant> readRow(int row) const = 0;
+    // One value of a row; subclasses that store columns answer without building the row.
+    virtual QVariant readValue(int row, int fieldIndex) const;
     // Writes a new record and returns the index it then has (read back when required).
     virtual int insertRow(const QVector<QVariant>& values);
     // Writes a changed record; `original` is the record as read.

@@ -2,7 +2,6 @@
 
 #include "data/database.h"
 #include "data/serverdata.h"
-#include "data/storedvalue.h"
 
 #include <QSqlRecord>
 
@@ -61,13 +60,11 @@ void Query::openCursor() {
         types << field->type();
     }
     m_rows = ColumnStore(types);
-    QVector<QVariant> row(types.size());
+    // Straight from the result into the store: a list of a hundred thousand rows loads here.
     while (q.next()) {
-        // The store reads date-times from their stored text itself, much faster.
         for (int i = 0; i < columns.size(); ++i)
-            row[i] = types[i] == FieldType::DateTime ? q.value(columns[i])
-                                                     : storedValue(types[i], q.value(columns[i]));
-        m_rows.append(row);
+            m_rows.appendCell(i, q.value(columns[i]));
+        m_rows.endRow();
     }
 }
 
@@ -81,6 +78,10 @@ int Query::rowCount() const {
 
 QVector<QVariant> Query::readRow(int row) const {
     return m_rows.row(row);
+}
+
+QVariant Query::readValue(int row, int fieldIndex) const {
+    return m_rows.value(row, fieldIndex);
 }
 
 } // namespace hb::data

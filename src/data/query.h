@@ -27,6 +27,7 @@ protected:
     void closeCursor() override;
     int rowCount() const override;
     QVector<QVariant> readRow(int row) const override;
+    QVariant readValue(int row, int fieldIndex) const override;
 
 private:
     QStringList m_sql;

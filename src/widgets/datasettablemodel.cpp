@@ -78,7 +78,6 @@ void DataSetTableModel::readShape() {
     m_active = ds && ds->active();
     m_state = m_source ? m_source->state() : data::DataSetState::Inactive;
     m_rows = ds ? ds->recordCount() : 0;
-    m_cachedRow = -1;
     resolveFields();
 }
 
@@ -96,7 +95,6 @@ void DataSetTableModel::resolveFields() {
 }
 
 void DataSetTableModel::dataSetChanged() {
-    m_cachedRow = -1;
     const data::DataSet* ds = m_source ? m_source->dataSet() : nullptr;
     const bool active = ds && ds->active();
     const int rows = ds ? ds->recordCount() : 0;
@@ -110,7 +108,6 @@ void DataSetTableModel::dataSetChanged() {
 }
 
 void DataSetTableModel::currentRecordChanged(const data::Field* field) {
-    m_cachedRow = -1;
     const data::DataSet* ds = m_source ? m_source->dataSet() : nullptr;
     if (!ds || ds->recNo() < 0 || ds->recNo() >= m_rows)
         return;
@@ -130,13 +127,10 @@ int DataSetTableModel::columnCount(const QModelIndex& parent) const {
     return parent.isValid() ? 0 : int(m_columns.size());
 }
 
-const QVector<QVariant>& DataSetTableModel::rowValues(int row) const {
-    if (row != m_cachedRow) {
-        const data::DataSet* ds = m_source ? m_source->dataSet() : nullptr;
-        m_cached = ds && row < ds->recordCount() ? ds->rowValues(row) : QVector<QVariant>();
-        m_cachedRow = row;
-    }
-    return m_cached;
+QVariant DataSetTableModel::rowValue(int row, int fieldIndex) const {
+    const data::DataSet* ds = m_source ? m_source->dataSet() : nullptr;
+    return ds && fieldIndex >= 0 && row < ds->recordCount() ? ds->rowValue(row, fieldIndex)
+                                                            : QVariant();
 }
 
 const data::Field* DataSetTableModel::fieldOf(int column) const {
@@ -149,11 +143,11 @@ QVariant DataSetTableModel::data(const QModelIndex& index, int role) const {
     if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
         return {};
     if (role == RecordKeyRole)
-        return m_keyFieldIndex >= 0 ? rowValues(index.row()).value(m_keyFieldIndex) : QVariant();
+        return rowValue(index.row(), m_keyFieldIndex);
     const data::Field* field = fieldOf(index.column());
     if (!field)
         return {};
-    const QVariant value = rowValues(index.row()).value(m_fieldIndexes[index.column()]);
+    const QVariant value = rowValue(index.row(), m_fieldIndexes[index.column()]);
     switch (role) {
     case Qt::DisplayRole:
         return displayText(field->type(), value);

@@ -42,7 +42,7 @@ private:
     void currentRecordChanged(const data::Field* field); // nullptr: every field
     void readShape(); // what the rows are read for, from the dataset as it is now
     void resolveFields();
-    const QVector<QVariant>& rowValues(int row) const;
+    QVariant rowValue(int row, int fieldIndex) const;
     const data::Field* fieldOf(int column) const;
 
     QPointer<data::DataSource> m_source;
@@ -55,8 +55,6 @@ private:
     data::DataSetState m_state = data::DataSetState::Inactive;
     int m_rows = 0;
     // The row read last: a view asks for every column of a row in turn.
-    mutable int m_cachedRow = -1;
-    mutable QVector<QVariant> m_cached;
 };
 
 } // namespace hb::widgets

@@ -289,7 +289,16 @@ void TestDataSet::dataSourceWritesBeforePost() {
 }
 
 void TestDataSet::rowValuesShowPendingRecord() {
+    // A grid reads single values; they must agree with whole rows in every state.
+    const auto singleValuesAgree = [this] {
+        for (int row = 0; row < m_table->recordCount(); ++row)
+            for (int f = 0; f < int(m_table->fields().size()); ++f)
+                if (m_table->rowValue(row, f) != m_table->rowValues(row).value(f))
+                    return false;
+        return true;
+    };
     m_table->open();
+    QVERIFY(singleValuesAgree());
     m_table->setRecNo(1);
     m_table->insert();
     m_table->fieldByName("Description")->setValue("Pending");
@@ -297,10 +306,13 @@ void TestDataSet::rowValuesShowPendingRecord() {
     QCOMPARE(m_table->rowValues(1).at(1).toString(), QString("Pending"));
     QCOMPARE(m_table->rowValues(2).at(1).toString(), QString("House 2"));
     QCOMPARE(m_table->rowValues(3).at(1).toString(), QString("House 3"));
+    QVERIFY(singleValuesAgree());
     m_table->cancel();
     m_table->edit();
     m_table->fieldByName("Description")->setValue("Edited");
     QCOMPARE(m_table->rowValues(1).at(1).toString(), QString("Edited"));
+    QCOMPARE(m_table->rowValue(1, 1).toString(), QString("Edited"));
+    QVERIFY(singleValuesAgree());
 }
 
 void TestDataSet::locateAndBookmarks() {

@@ -85,6 +85,10 @@ void TestQuery::repeatedColumnDeliveredWithSuffix() {
     QVERIFY(q.fieldByName("Date")->isNull());
     QVERIFY(q.fieldByName("ListPrice")->isNull());
     QCOMPARE(q.fieldByName("Active")->value(), QVariant(false));
+    // Grids read single values from the stored columns; they agree with the whole rows.
+    for (int row = 0; row < q.recordCount(); ++row)
+        for (int f = 0; f < int(q.fields().size()); ++f)
+            QCOMPARE(q.rowValue(row, f), q.rowValues(row).value(f));
     QVERIFY(q.locate("Id", {1}));
     QCOMPARE(q.recNo(), 0);
 }
