@@ -3,19 +3,14 @@
 // connection, and the resident memory of the loaded list.
 #include "benchmark.h"
 #include "browse/propertylistpanel.h"
-#include "demooffice.h"
-#include "installer.h"
+#include "lang/messagetable.h"
+#include "listoffice.h"
 #include "property/propertydata.h"
-#include "property/schema.h"
-#include "settings/documentdatabase.h"
-#include "settings/localsettingstable.h"
-#include "temproot.h"
+#include "property/propertylifecycle.h"
 #include "widgets/gridtableview.h"
 
 #include <QApplication>
 #include <QFile>
-#include <QSqlQuery>
-#include <QSqlRecord>
 
 using namespace hb;
 
@@ -31,41 +26,12 @@ double residentMegabytes() {
     return 0;
 }
 
-// Runs the list statement and reads the list's fields from every row, as a bare client would.
-void runBareStatement(QSqlDatabase db) {
-    QSqlQuery q(db);
-    q.setForwardOnly(true);
-    if (!q.exec(property::schema::listStatement().join(QLatin1Char('\n'))))
-        qFatal("the list statement failed");
-    QList<int> columns;
-    const QSqlRecord record = q.record();
-    for (const auto& field : property::schema::listQueryFields())
-        columns << record.indexOf(field.name);
-    while (q.next())
-        for (const int column : std::as_const(columns))
-            q.value(column);
-}
-
 void propertyList(bench::Report& report) {
-    const int count = qEnvironmentVariableIsSet("HB_BENCH_PROPERTIES")
-                          ? qEnvironmentVariableIntValue("HB_BENCH_PROPERTIES")
-                          : 100000;
-    TempMachineRoot root;
-    setup::installMachine({});
-    settings::LocalSettingsTable settingsTable;
-    settings::DocumentDatabase database(settingsTable);
-    property::PropertyData data;
-    database.setTablesToOpen(data.tablesInOpenOrder());
-    database.open();
-    setup::addDemoProperties(database.sqlDatabase(), false, count);
-    data.PropertyTable->refresh();
-    // What the record lifecycle does after a post: re-read the list, return to the row.
-    data.PropertyTable->afterPost = [&](data::DataSet& table) {
-        data::DataSet::Bookmark mark = table.bookmark();
-        data.PropertyListQuery->close();
-        data.PropertyListQuery->open();
-        table.gotoBookmark(mark);
-    };
+    bench::ListOffice office;
+    const int count = office.count;
+    property::PropertyData& data = office.data;
+    lang::MessageTable messages;
+    property::PropertyLifecycle lifecycle(data, messages); // re-reads the list after a post
 
     browse::TPropertyListPanel panel(data);
     panel.resize(347, 600);
@@ -73,8 +39,8 @@ void propertyList(bench::Report& report) {
     QApplication::processEvents();
     const double before = residentMegabytes();
 
-    const double bare =
-        bench::bestMilliseconds(3, [&] { runBareStatement(database.sqlDatabase()); });
+    const double bare = bench::bestMilliseconds(
+        3, [&] { bench::runBareListStatement(office.database.sqlDatabase()); });
     const auto shown = [&] {
         panel.cxGridDBTableView6->repaint();
         QApplication::processEvents();
