@@ -42,10 +42,6 @@ const char* const Tasks[] = {"Take photographs of every room",
                              "Arrange the home inspection",
                              "Send the brochure to the newspaper",
                              "Collect the spare keys"};
-const char* const Flags[] = {"Pool",        "AirConditioning", "CompactorTrash", "Dishwasher",
-                             "Disposal",    "Dryer",           "Fireplace",      "Freezer",
-                             "Intercom",    "Microwave",       "OvenRange",      "Refrigerator",
-                             "StorageRoom", "TVCableDish",     "Washer",         "WasherSoftener"};
 
 template <typename T, std::size_t N> const T& pick(QRandomGenerator& rng, const T (&items)[N]) {
     return items[rng.bounded(int(N))];
@@ -84,8 +80,13 @@ void addDemoProperties(QSqlDatabase db, bool postgres, int count, unsigned seed)
                         "SquareFeet",     "Rooms",           "Bathrooms",
                         "Bedrooms",       "YearBuilt",       "Heat",
                         "Active"};
-    for (const char* flag : Flags)
-        columns << QString::fromLatin1(flag);
+    // The amenities: every yes/no column but "Active", which is set above.
+    int amenities = 0;
+    for (const data::FieldDef& def : property::schema::propertyFields())
+        if (def.type == data::FieldType::Boolean && def.name != QLatin1String("Active")) {
+            columns << def.name;
+            ++amenities;
+        }
     QStringList names, marks;
     for (const QString& c : columns) {
         names << column(c);
@@ -131,7 +132,7 @@ void addDemoProperties(QSqlDatabase db, bool postgres, int count, unsigned seed)
             double(rng.bounded(40) * 500), QString::fromLatin1(style),
             double(700 + rng.bounded(3000)), bedrooms + 2 + rng.bounded(4), 1 + rng.bounded(3),
             bedrooms, 1900 + rng.bounded(125), QString::fromLatin1(pick(rng, Heating)), i % 9 != 8};
-        for (std::size_t f = 0; f < std::size(Flags); ++f)
+        for (int f = 0; f < amenities; ++f)
             v << (rng.bounded(2) == 1);
         for (int c = 0; c < v.size(); ++c)
             property.bindValue(c, v[c]);
