@@ -609,9 +609,15 @@ bool Table::findKey(const QVariantList& keyValues) {
             return false; // a value the key cannot hold names no row
         }
     }
-    const int row = m_rows->indexOfKey(key);
-    if (row < 0)
-        return false;
+    int row = m_rows->indexOfKey(key);
+    if (row < 0 || m_rows->raw(row, recNo()).isEmpty()) {
+        // Another workstation may have added or deleted the row since the keys were read: read
+        // them again before calling it a miss.
+        refresh();
+        row = m_rows->indexOfKey(key);
+        if (row < 0)
+            return false;
+    }
     moveTo(row);
     return true;
 }

@@ -112,6 +112,17 @@ void TestTable::findKeyMovesOrStays() {
     QVERIFY(t->findKey({5}));
     QCOMPARE(m_fixture->scalar("SELECT Description FROM Property WHERE Id = 7").toString(),
              QString("SEVEN"));
+
+    // Another workstation adds one property and deletes another after this table opened: the
+    // new one is found, the deleted one is a miss that leaves the table where it was.
+    m_fixture->exec("INSERT INTO Property (Id, Description) VALUES (9, 'nine')");
+    m_fixture->exec("DELETE FROM Property WHERE Id = 7");
+    QVERIFY(t->findKey({9}));
+    QCOMPARE(t->fieldByName("Description")->asString(), QString("nine"));
+    QVERIFY(t->findKey({5}));
+    QVERIFY(!t->findKey({7}));
+    QCOMPARE(t->fieldByName("Id")->asInteger(), 5);
+    QCOMPARE(t->recordCount(), 2);
 }
 
 void TestTable::identityKnownRightAfterPost() {
