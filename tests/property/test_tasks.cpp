@@ -1,5 +1,6 @@
 // The "Task History" grid on a real office database: tasks typed, changed and deleted through
 // the grid, the task rows following the property, and the refusals the user sees.
+#include "browse/propertylistpanel.h"
 #include "office.h"
 #include "property/propertydata.h"
 #include "property/taskgrid.h"
@@ -7,6 +8,8 @@
 #include "settings/localsettingstable.h"
 #include "widgets/editinggridview.h"
 #include "widgets/griddateeditor.h"
+#include "widgets/gridroles.h"
+#include "widgets/gridtableview.h"
 #include "widgets/newitemrowmodel.h"
 #include "widgets/scripteddialogs.h"
 
@@ -104,6 +107,32 @@ struct TaskOffice {
 
     // The user clicks a property in the list: the list moves PropertyTable by its Id.
     bool choose(int id) { return data.PropertyTable->findKey({id}); }
+
+    // The same with the real property list beside the grid, clicked with the mouse.
+    std::unique_ptr<browse::TPropertyListPanel> list;
+    void clickInList(int id) {
+        if (!list) {
+            data.PropertyListQuery->open();
+            list = std::make_unique<browse::TPropertyListPanel>(data);
+            list->resize(347, 600);
+            list->show();
+        }
+        QTreeView* tree = list->cxGridDBTableView6;
+        const QAbstractItemModel* model = tree->model();
+        for (int g = 0; g < model->rowCount(); ++g) {
+            const QModelIndex group = model->index(g, 0);
+            for (int r = 0; r < model->rowCount(group); ++r) {
+                const QModelIndex row = model->index(r, 0, group);
+                if (row.data(widgets::RecordKeyRole).toInt() == id) {
+                    tree->scrollTo(row);
+                    QTest::mouseClick(tree->viewport(), Qt::LeftButton, {},
+                                      tree->visualRect(row).center());
+                    return;
+                }
+            }
+        }
+        QFAIL("the property is not in the list");
+    }
 
     QModelIndex cell(int row, int column) const { return view->model()->index(row, column); }
 
@@ -232,12 +261,16 @@ void TaskGridTest::theLaterDateIsOnTop() {
 
 void TaskGridTest::aPendingTaskIsWrittenBeforeThePropertyMoves_data() {
     QTest::addColumn<bool>("newTask");
-    QTest::newRow("a task changed in place") << false;
-    QTest::newRow("a new task still being typed") << true;
+    QTest::addColumn<bool>("clickInList");
+    QTest::newRow("a task changed in place") << false << false;
+    QTest::newRow("a new task still being typed") << true << false;
+    QTest::newRow("a task changed in place, another property clicked in the list") << false << true;
+    QTest::newRow("a new task, another property clicked in the list") << true << true;
 }
 
 void TaskGridTest::aPendingTaskIsWrittenBeforeThePropertyMoves() {
     QFETCH(bool, newTask);
+    QFETCH(bool, clickInList);
     TaskOffice o;
     o.addTask(4, QStringLiteral("Fix the gate"), QStringLiteral("2023-06-01"));
     QVERIFY(o.choose(4));
@@ -253,7 +286,12 @@ void TaskGridTest::aPendingTaskIsWrittenBeforeThePropertyMoves() {
     o.type(QStringLiteral("Paint the gate"));
     QVERIFY(o.editor()); // the user has not left the cell
 
-    QVERIFY(o.choose(9));
+    if (clickInList) {
+        o.clickInList(9);
+        QCOMPARE(o.data.PropertyTable->fieldByName(QStringLiteral("Id"))->asInteger(), 9);
+    } else {
+        QVERIFY(o.choose(9));
+    }
     QVERIFY(o.dialogs.errors().isEmpty());
     QCOMPARE(o.data.TaskTable->state(), DataSetState::Browse);
     const QList<StoredTask> expected =
