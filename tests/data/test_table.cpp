@@ -16,6 +16,8 @@ private slots:
     void cleanup();
     void opensInKeyOrder();
     void walksManyRowsThroughWindows();
+    void deleteInsideACachedWindow();
+    void editSurvivesScrollingPastTheCache();
     void findKeyMovesOrStays();
     void identityKnownRightAfterPost();
     void valuesRoundTrip();
@@ -71,10 +73,18 @@ void TestTable::opensInKeyOrder() {
     QCOMPARE(t->recordCount(), 3);
 }
 
+namespace {
+
+// 2000 rows with ids 2, 4, ... 4000 and Rooms = id / 2 % 100.
+void fillManyRows(DataFixture& fixture) {
+    fixture.exec("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 2000) "
+                 "INSERT INTO Property (Id, Rooms) SELECT i * 2, i % 100 FROM n");
+}
+
+} // namespace
+
 void TestTable::walksManyRowsThroughWindows() {
-    m_fixture->exec(
-        "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 2000) "
-        "INSERT INTO Property (Id, Rooms) SELECT i * 2, i % 100 FROM n");
+    fillManyRows(*m_fixture);
     auto t = table("PropertyTable");
     t->open();
     QCOMPARE(t->recordCount(), 2000);
@@ -95,6 +105,42 @@ void TestTable::walksManyRowsThroughWindows() {
     m_fixture->exec("DELETE FROM Property WHERE Id = 2002");
     QVERIFY(t->rowValues(1000).at(0).isNull());
     QCOMPARE(t->rowValues(1001).at(0).toInt(), 2004);
+}
+
+void TestTable::deleteInsideACachedWindow() {
+    fillManyRows(*m_fixture);
+    auto t = table("PropertyTable");
+    t->open();
+    // Rows 490..510 are read into the cache around the current row.
+    for (int row = 490; row <= 510; ++row)
+        t->rowValues(row);
+    QVERIFY(t->findKey({1002})); // row 500
+    t->remove();
+    // Every row after the deleted one moves up by one, the current row first.
+    QCOMPARE(t->fieldByName("Id")->asInteger(), 1004);
+    QCOMPARE(t->fieldByName("Rooms")->asInteger(), 2);
+    for (int row : {499, 500, 501, 510})
+        QCOMPARE(t->rowValues(row).at(0).toInt(), row < 500 ? (row + 1) * 2 : (row + 2) * 2);
+    QCOMPARE(t->recordCount(), 1999);
+}
+
+void TestTable::editSurvivesScrollingPastTheCache() {
+    fillManyRows(*m_fixture);
+    auto t = table("PropertyTable");
+    t->open();
+    QVERIFY(t->findKey({2000})); // row 999
+    t->edit();
+    t->fieldByName("Description")->setValue("mine");
+    // A grid scrolls through every row while the edit is pending: the cache moves on many times.
+    for (int row = 0; row < t->recordCount(); ++row)
+        t->rowValues(row);
+    QCOMPARE(t->fieldByName("Description")->asString(), QString("mine"));
+    // Another workstation changes the row meanwhile: the post must see it, not overwrite it.
+    m_fixture->exec("UPDATE Property SET Rooms = 77 WHERE Id = 2000");
+    QVERIFY_THROWS_EXCEPTION(DatabaseError, t->post());
+    QCOMPARE(t->state(), DataSetState::Edit);
+    QCOMPARE(m_fixture->scalar("SELECT Rooms FROM Property WHERE Id = 2000").toInt(), 77);
+    QVERIFY(m_fixture->scalar("SELECT Description FROM Property WHERE Id = 2000").isNull());
 }
 
 void TestTable::findKeyMovesOrStays() {
