@@ -47,9 +47,14 @@ std::unique_ptr<InstalledOffice> makeOffice(const QString& backend, bool demo = 
 void addBackends() {
     QTest::addColumn<QString>("backend");
     QTest::newRow("local instance") << QStringLiteral("local");
-    if (PostgresServer::available())
-        QTest::newRow("postgres") << QStringLiteral("postgres");
+    QTest::newRow("postgres") << QStringLiteral("postgres");
 }
+
+// The PostgreSQL rows say why they did not run rather than vanish from the report.
+#define FETCH_BACKEND(backend)                                                                     \
+    QFETCH(QString, backend);                                                                      \
+    if (backend == QLatin1String("postgres") && !PostgresServer::available())                      \
+        QSKIP(qPrintable(PostgresServer::unavailableReason()));
 
 } // namespace
 
@@ -117,7 +122,7 @@ void PropertyDatabaseTest::aFailingTableLeavesTheEarlierOnesOpen() {
 }
 
 void PropertyDatabaseTest::listAndSearchStatementsRunUnchanged() {
-    QFETCH(QString, backend);
+    FETCH_BACKEND(backend)
     const auto office = makeOffice(backend);
     Workstation ws;
     ws.database.open();
@@ -146,7 +151,7 @@ void PropertyDatabaseTest::listAndSearchStatementsRunUnchanged() {
 }
 
 void PropertyDatabaseTest::fieldsStoreWhatTheirColumnsHold() {
-    QFETCH(QString, backend);
+    FETCH_BACKEND(backend)
     const auto office = makeOffice(backend, false);
     Workstation ws;
     ws.database.open();
@@ -183,7 +188,7 @@ void PropertyDatabaseTest::fieldsStoreWhatTheirColumnsHold() {
 }
 
 void PropertyDatabaseTest::twoWorkstationsCannotOverwriteEachOther() {
-    QFETCH(QString, backend);
+    FETCH_BACKEND(backend)
     const auto office = makeOffice(backend);
     // Two connections on the same alias, each with its own property table.
     data::Database first(QStringLiteral("First")), second(QStringLiteral("Second"));
