@@ -1,13 +1,13 @@
 #include "app/passwordprompt.h"
 #include "app/startup.h"
-#include "widgets/browserenvironment.h"
+#include "web/browserenvironment.h"
 #include "widgets/errorbox.h"
 #include "widgets/windowsfonts.h"
 
 #include <QApplication>
 
 int main(int argc, char** argv) {
-    hb::widgets::prepareWebBrowser();
+    hb::web::prepareWebBrowser();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QString::fromLatin1(hb::widgets::ApplicationTitle));
     hb::widgets::loadWindowsFonts();

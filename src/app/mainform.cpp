@@ -10,6 +10,7 @@
 #include "property/propertypage.h"
 #include "settings/documentdatabase.h"
 #include "settings/localsettingstable.h"
+#include "web/webpagetab.h"
 #include "widgets/dialogs.h"
 #include "widgets/errorbox.h"
 
@@ -43,6 +44,13 @@ QWidget* tabSheet(const QString& name, QTabWidget* pages, const QString& caption
     return sheet;
 }
 
+// A tab's content fills its sheet.
+void fillSheet(QWidget* sheet, QWidget* content) {
+    auto* layout = new QVBoxLayout(sheet);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(content);
+}
+
 } // namespace
 
 TREMainForm::TREMainForm(StartupSteps steps, QWidget* parent)
@@ -64,9 +72,14 @@ TREMainForm::TREMainForm(StartupSteps steps, QWidget* parent)
     dxDockPanel1->setWidget(new browse::TPropertyListPanel(*PropertyData, dxDockPanel1));
     smlMsgLangRes1 = new lang::MessageTable(this);
     PropertyPage = new property::TPropertyPage(*PropertyData, *smlMsgLangRes1, TabSheet23);
-    auto* propertyLayout = new QVBoxLayout(TabSheet23);
-    propertyLayout->setContentsMargins(0, 0, 0, 0);
-    propertyLayout->addWidget(PropertyPage);
+    fillSheet(TabSheet23, PropertyPage);
+    WebPageTab = new web::TWebPageTab(
+        [this] {
+            return PropertyData->SettingsTable->fieldByName(QStringLiteral("IISServer"))
+                ->asString();
+        },
+        TabSheet9);
+    fillSheet(TabSheet9, WebPageTab);
     property::PropertyActions::bindButton(cxButton3, PropertyPage->ActionList1->DataSetInsert1);
     property::PropertyActions::bindButton(cxButton4, PropertyPage->ActionList1->DataSetDelete1);
 

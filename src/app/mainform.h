@@ -26,6 +26,9 @@ namespace hb::settings {
 class DocumentDatabase;
 class LocalSettingsTable;
 } // namespace hb::settings
+namespace hb::web {
+class TWebPageTab;
+}
 
 namespace hb::app {
 
@@ -67,6 +70,7 @@ public:
     property::PropertyData* PropertyData;
     lang::MessageTable* smlMsgLangRes1;
     property::TPropertyPage* PropertyPage; // the "Property" tab's content
+    web::TWebPageTab* WebPageTab;          // the "Web Server" tab's content
 
     std::unique_ptr<about::TAdvertisingForm> AdvertisingForm;
 

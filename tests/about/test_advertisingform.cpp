@@ -1,5 +1,5 @@
 #include "about/advertisingform.h"
-#include "widgets/browserenvironment.h"
+#include "browsertestmain.h"
 
 #include <QApplication>
 #include <QScreen>
@@ -61,11 +61,6 @@ void TestAdvertisingForm::closeBoxOnlyHides() {
     delete form;
 }
 
-int main(int argc, char** argv) {
-    hb::widgets::prepareWebBrowser();
-    QApplication app(argc, argv);
-    TestAdvertisingForm test;
-    return QTest::qExec(&test, argc, argv);
-}
+HB_BROWSER_TEST_MAIN(TestAdvertisingForm)
 
 #include "test_advertisingform.moc"

@@ -3,12 +3,12 @@
 #include "about/advertisingform.h"
 #include "app/mainform.h"
 #include "app/startup.h"
+#include "browsertestmain.h"
 #include "office.h"
 #include "platform/errors.h"
 #include "platform/machine.h"
 #include "property/propertydata.h"
 #include "settings/documentdatabase.h"
-#include "widgets/browserenvironment.h"
 #include "widgets/scripteddialogs.h"
 
 #include <QApplication>
@@ -72,12 +72,3 @@ struct DemoOffice {
         return [file, aside] { QFile::rename(aside, file); };
     }
 };
-
-// A test main for windows that hold an embedded browser: its settings precede the application.
-#define HB_BROWSER_TEST_MAIN(TestClass)                                                            \
-    int main(int argc, char** argv) {                                                              \
-        hb::widgets::prepareWebBrowser();                                                          \
-        QApplication app(argc, argv);                                                              \
-        TestClass test;                                                                            \
-        return QTest::qExec(&test, argc, argv);                                                    \
-    }

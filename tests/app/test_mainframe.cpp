@@ -2,6 +2,7 @@
 #include "app/mainform.h"
 #include "app/passwordprompt.h"
 #include "app/startupsteps.h"
+#include "browsertestmain.h"
 #include "data/session.h"
 #include "property/propertydata.h"
 #include "settings/documentdatabase.h"
@@ -203,5 +204,5 @@ void TestMainFrame::tablePasswordIsAskedThroughTheDialogs() {
     QVERIFY(dialogs.asked().at(0).text.contains(table));
 }
 
-QTEST_MAIN(TestMainFrame)
+HB_BROWSER_TEST_MAIN(TestMainFrame)
 #include "test_mainframe.moc"

@@ -1,4 +1,3 @@
-#include "widgets/browserenvironment.h"
 #include "widgets/dialogs.h"
 #include "widgets/scripteddialogs.h"
 
@@ -8,7 +7,6 @@
 #include <QPrinter>
 #include <QPushButton>
 #include <QtTest>
-#include <unistd.h>
 
 using hb::widgets::dialogs;
 using hb::widgets::MessageRequest;
@@ -23,7 +21,6 @@ private slots:
     void modalWindowLeftOpenIsRejected();
     void printPreviewDrawsThePages();
     void scriptsNest();
-    void browserEnvironmentAsRoot();
 };
 
 void TestDialogs::unansweredQuestionsCommitToNothing() {
@@ -125,21 +122,6 @@ void TestDialogs::scriptsNest() {
         QCOMPARE(&dialogs(), static_cast<hb::widgets::Dialogs*>(&inner));
     }
     QCOMPARE(&dialogs(), static_cast<hb::widgets::Dialogs*>(&outer));
-}
-
-void TestDialogs::browserEnvironmentAsRoot() {
-    if (geteuid() != 0)
-        QSKIP("only root needs the browser's sandbox and GPU switched off");
-    qputenv("QTWEBENGINE_CHROMIUM_FLAGS", "--lang=de --disable-gpu");
-    hb::widgets::prepareWebBrowser();
-    hb::widgets::prepareWebBrowser(); // twice: nothing doubled
-    QCOMPARE(qgetenv("QTWEBENGINE_DISABLE_SANDBOX"), QByteArray("1"));
-    const QStringList flags =
-        QString::fromLocal8Bit(qgetenv("QTWEBENGINE_CHROMIUM_FLAGS")).split(' ');
-    QCOMPARE(flags.first(), QStringLiteral("--lang=de")); // the user's own flags stay
-    QCOMPARE(flags.count(QStringLiteral("--disable-gpu")), 1);
-    QVERIFY(flags.contains(QStringLiteral("--no-sandbox")));
-    QVERIFY(flags.contains(QStringLiteral("--disable-background-networking")));
 }
 
 QTEST_MAIN(TestDialogs)

@@ -1,10 +1,10 @@
 #include "wizardfixture.h"
 
 #include "app/startup.h"
+#include "browsertestmain.h"
 #include "data/query.h"
 #include "property/propertydata.h"
 #include "settings/wizard/checkdbconnection.h"
-#include "widgets/browserenvironment.h"
 
 #include <QApplication>
 #include <QDeadlineTimer>
@@ -146,11 +146,6 @@ void TestWizardStartup::movedDocumentWithTheProgramsOwnLaunches() {
     verifyListed(*form);
 }
 
-int main(int argc, char** argv) {
-    hb::widgets::prepareWebBrowser();
-    QApplication app(argc, argv);
-    TestWizardStartup test;
-    return QTest::qExec(&test, argc, argv);
-}
+HB_BROWSER_TEST_MAIN(TestWizardStartup)
 
 #include "test_wizardstartup.moc"

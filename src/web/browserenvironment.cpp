@@ -1,10 +1,10 @@
-#include "widgets/browserenvironment.h"
+#include "web/browserenvironment.h"
 
 #include <QCoreApplication>
 #include <QStringList>
 #include <unistd.h>
 
-namespace hb::widgets {
+namespace hb::web {
 
 void prepareWebBrowser() {
     // The browser's views share one OpenGL context with the rest of the program.
@@ -30,4 +30,4 @@ void prepareWebBrowser() {
     qputenv("QTWEBENGINE_CHROMIUM_FLAGS", flags.join(' ').toLocal8Bit());
 }
 
-} // namespace hb::widgets
+} // namespace hb::web
