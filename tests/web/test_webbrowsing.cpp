@@ -184,12 +184,16 @@ void TestWebBrowsing::propertyListReturnsToThePublishedList() {
 }
 
 void TestWebBrowsing::goTakesTheAddressAsTyped_data() {
-    QTest::addColumn<QString>("typed"); // <server> and <host> stand for the fixture's server
+    // <server> and <host> stand for the fixture's server, <root> for the machine root, where
+    // the file "C:\Pages\Second.htm" holds the second page as well.
+    QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("address");
     QTest::newRow("full address") << "<server>/second.html"
                                   << "<server>/second.html";
     QTest::newRow("without a scheme") << "<host>/second.html"
                                       << "<server>/second.html";
+    QTest::newRow("Windows path") << "c:\\pages\\second.htm"
+                                  << "file://<root>/drives/c/Pages/Second.htm";
 }
 
 void TestWebBrowsing::goTakesTheAddressAsTyped() {
@@ -197,9 +201,15 @@ void TestWebBrowsing::goTakesTheAddressAsTyped() {
     QFETCH(QString, address);
     const QString server = m_server->address();
     const QString host = QUrl(server).authority();
+    QVERIFY(QDir().mkpath(m_root->file(QStringLiteral("drives/c/Pages"))));
+    QFile file(m_root->file(QStringLiteral("drives/c/Pages/Second.htm")));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("<html><body>Second page</body></html>");
+    file.close();
     startAtThePublishedList();
     go(typed.replace(QLatin1String("<server>"), server).replace(QLatin1String("<host>"), host));
-    QCOMPARE(m_tab->Edit1->text(), address.replace(QLatin1String("<server>"), server));
+    QCOMPARE(m_tab->Edit1->text(), address.replace(QLatin1String("<server>"), server)
+                                       .replace(QLatin1String("<root>"), m_root->path()));
     QVERIFY(shownText(m_tab->WebBrowser10).contains(QStringLiteral("Second page")));
 }
 
