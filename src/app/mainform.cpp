@@ -4,6 +4,7 @@
 #include "about/advertisingform.h"
 #include "app/dockpanel.h"
 #include "browse/propertylistpanel.h"
+#include "browse/searchpage.h"
 #include "lang/messagetable.h"
 #include "property/propertyactions.h"
 #include "property/propertydata.h"
@@ -73,6 +74,8 @@ TREMainForm::TREMainForm(StartupSteps steps, QWidget* parent)
     smlMsgLangRes1 = new lang::MessageTable(this);
     PropertyPage = new property::TPropertyPage(*PropertyData, *smlMsgLangRes1, TabSheet23);
     fillSheet(TabSheet23, PropertyPage);
+    SearchPage = new browse::TSearchPage(*PropertyData, PageControl8, TabSheet23, TabSheet2);
+    fillSheet(TabSheet2, SearchPage);
     WebPageTab = new web::TWebPageTab(
         [this] {
             return PropertyData->SettingsTable->fieldByName(QStringLiteral("IISServer"))

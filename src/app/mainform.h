@@ -15,6 +15,9 @@ class QToolButton;
 namespace hb::about {
 class TAdvertisingForm;
 }
+namespace hb::browse {
+class TSearchPage;
+}
 namespace hb::lang {
 class MessageTable;
 }
@@ -70,6 +73,7 @@ public:
     property::PropertyData* PropertyData;
     lang::MessageTable* smlMsgLangRes1;
     property::TPropertyPage* PropertyPage; // the "Property" tab's content
+    browse::TSearchPage* SearchPage;       // the "Query" tab's content
     web::TWebPageTab* WebPageTab;          // the "Web Server" tab's content
 
     std::unique_ptr<about::TAdvertisingForm> AdvertisingForm;

@@ -1,6 +1,7 @@
 #include "engine/connection.h"
 
 #include "engine/config.h"
+#include "engine/likepattern.h"
 #include "engine/localinstance.h"
 #include "engine/postgres.h"
 #include "engine/sqlitefile.h"
@@ -60,6 +61,7 @@ QSqlDatabase openSqliteDatabase(const AliasConfig& alias, const QString& connect
         // A post that returned is on disk.
         runPragma(db, QStringLiteral("PRAGMA dbo.journal_mode=WAL"));
         runPragma(db, QStringLiteral("PRAGMA dbo.synchronous=FULL"));
+        registerServerLike(db);
     } catch (...) {
         db.close();
         db = QSqlDatabase();

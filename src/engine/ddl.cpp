@@ -54,14 +54,14 @@ QString postgresType(const ColumnSpec& column) {
     case T::SmallInt:
         return QStringLiteral("smallint");
     case T::Text:
-        return column.size > 0 ? QStringLiteral("varchar(%1)").arg(column.size)
-                               : QStringLiteral("text");
+    case T::Memo:
+        // Texts compare and LIKE without regard to case, for every letter whatever the
+        // database's own locale, as on the office's server; the field layer keeps the widths.
+        return QStringLiteral("citext COLLATE \"und-x-icu\"");
     case T::Float:
         return QStringLiteral("double precision");
     case T::Boolean:
         return QStringLiteral("boolean");
-    case T::Memo:
-        return QStringLiteral("text");
     case T::Blob:
         return QStringLiteral("bytea");
     case T::DateTime:
@@ -92,6 +92,10 @@ QString createTableStatement(Driver driver, const QString& qualifiedTable,
             (driver == Driver::Postgres ? postgresType(column) : sqliteType(column));
         if (column.required && !identity)
             definition += QStringLiteral(" NOT NULL");
+        if (driver == Driver::Postgres && column.type == ColumnSpec::Type::Text && column.size > 0)
+            definition += QStringLiteral(" CHECK (char_length(%1) <= %2)")
+                              .arg(columnName(driver, column.name))
+                              .arg(column.size);
         definitions << definition;
         if (column.primaryKey && !identity)
             keyColumns << columnName(driver, column.name);
@@ -111,7 +115,8 @@ QString createTableStatement(Driver driver, const QString& qualifiedTable,
 
 QStringList createSchemaStatements(Driver driver) {
     if (driver == Driver::Postgres)
-        return {QStringLiteral("CREATE SCHEMA IF NOT EXISTS dbo")};
+        return {QStringLiteral("CREATE SCHEMA IF NOT EXISTS dbo"),
+                QStringLiteral("CREATE EXTENSION IF NOT EXISTS citext SCHEMA dbo")};
     return {};
 }
 

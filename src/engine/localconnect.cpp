@@ -1,3 +1,4 @@
+#include "engine/likepattern.h"
 #include "engine/localinstance.h"
 #include "engine/sqlitefile.h"
 #include "platform/machine.h"
@@ -34,6 +35,7 @@ void attachDataFile(QSqlDatabase& db, const QString& databaseName, const QString
     // A post that returned is on disk.
     if (!query.exec(QStringLiteral("PRAGMA dbo.synchronous=FULL")))
         fail(QStringLiteral("its data file cannot be written"), query.lastError());
+    registerServerLike(db);
 }
 
 } // namespace

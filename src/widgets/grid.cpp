@@ -1,5 +1,6 @@
 #include "widgets/grid.h"
 
+#include "widgets/gridfilterbar.h"
 #include "widgets/gridtableview.h"
 
 #include <QVBoxLayout>
@@ -19,6 +20,9 @@ GridLevel* Grid::addLevel(const QString& name) {
 void Grid::show(QAbstractItemView* view) {
     view->setParent(this);
     layout()->addWidget(view);
+    // A read-only table view says below its rows when filters hide some of them.
+    if (auto* table = qobject_cast<GridTableView*>(view))
+        layout()->addWidget(new GridFilterBar(table, this));
 }
 
 GridLevel::GridLevel(const QString& name, Grid* grid) : QObject(grid), m_grid(grid) {

@@ -8,7 +8,7 @@ GridColumn::GridColumn(const QString& name, const QString& fieldName, QObject* p
 }
 
 void GridColumn::setCaption(const QString& caption) {
-    if (m_caption == caption)
+    if (m_caption == caption && m_caption.isNull() == caption.isNull())
         return;
     m_caption = caption;
     emit captionChanged();

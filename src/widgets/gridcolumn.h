@@ -14,8 +14,9 @@ public:
 
     QString fieldName() const { return m_fieldName; }
 
-    // The header text; a column without a caption of its own shows its field's name.
-    QString caption() const { return m_caption.isEmpty() ? m_fieldName : m_caption; }
+    // The header text; a column without a caption of its own (a null one) shows its field's
+    // name, an empty caption shows nothing.
+    QString caption() const { return m_caption.isNull() ? m_fieldName : m_caption; }
     void setCaption(const QString& caption);
 
     int width() const { return m_width; } // pixels; 0 lets the view choose
@@ -23,6 +24,10 @@ public:
 
     bool visible() const { return m_visible; }
     void setVisible(bool visible) { m_visible = visible; }
+
+    // Whether the header offers a filter drop-down where the grid lets the user filter.
+    bool filterable() const { return m_filterable; }
+    void setFilterable(bool filterable) { m_filterable = filterable; }
 
 signals:
     void captionChanged();
@@ -32,6 +37,7 @@ private:
     QString m_caption;
     int m_width = 0;
     bool m_visible = true;
+    bool m_filterable = true;
 };
 
 } // namespace hb::widgets

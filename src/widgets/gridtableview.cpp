@@ -1,6 +1,7 @@
 #include "widgets/gridtableview.h"
 
 #include "widgets/gridcolumn.h"
+#include "widgets/gridheader.h"
 #include "widgets/gridroles.h"
 #include "widgets/groupingproxymodel.h"
 
@@ -22,10 +23,7 @@ GridTableView::GridTableView(const QString& name, QWidget* parent) : QTreeView(p
     setUniformRowHeights(true);
     setRootIsDecorated(true);
     // The focused row keeps its marking when another control has the focus.
-    QPalette colours = palette();
-    for (const QPalette::ColorRole role : {QPalette::Highlight, QPalette::HighlightedText})
-        colours.setColor(QPalette::Inactive, role, colours.color(QPalette::Active, role));
-    setPalette(colours);
+    setHideSelection(false);
 
     connect(this, &QTreeView::collapsed, this, [this](const QModelIndex& index) {
         if (m_model && m_model->isGroupRow(index))
@@ -40,6 +38,7 @@ GridTableView::GridTableView(const QString& name, QWidget* parent) : QTreeView(p
 void GridTableView::setGridModel(GroupingProxyModel* model, const QList<GridColumn*>& columns) {
     setModel(model);
     m_model = model;
+    m_columns = columns;
     for (qsizetype i = 0; i < columns.size(); ++i) {
         setColumnHidden(int(i), !columns[i]->visible());
         if (columns[i]->width() > 0)
@@ -47,7 +46,58 @@ void GridTableView::setGridModel(GroupingProxyModel* model, const QList<GridColu
     }
     // After the view's own handling of a reset, which forgets the focus and the expanded groups.
     connect(model, &QAbstractItemModel::modelReset, this, &GridTableView::rowsReloaded);
+    connect(model, &GroupingProxyModel::filtersChanged, this, &GridTableView::filtersChanged);
     rowsReloaded();
+}
+
+void GridTableView::enableUserArrangement() {
+    setHeader(new GridHeader(this));
+    setSortingEnabled(true);
+    for (qsizetype i = 0; i < m_columns.size(); ++i)
+        if (m_columns[i]->width() > 0)
+            setColumnWidth(int(i), m_columns[i]->width());
+}
+
+void GridTableView::setHideSelection(bool hide) {
+    QPalette colours = palette();
+    for (const QPalette::ColorRole role : {QPalette::Highlight, QPalette::HighlightedText}) {
+        const QPalette::ColorRole unmarked =
+            role == QPalette::Highlight ? QPalette::Base : QPalette::Text;
+        colours.setColor(QPalette::Inactive, role,
+                         colours.color(QPalette::Active, hide ? unmarked : role));
+    }
+    setPalette(colours);
+}
+
+QList<GridColumn*> GridTableView::visibleColumns() const {
+    QList<GridColumn*> shown;
+    for (int visual = 0; visual < header()->count(); ++visual) {
+        const int logical = header()->logicalIndex(visual);
+        if (!header()->isSectionHidden(logical) && logical < m_columns.size())
+            shown << m_columns[logical];
+    }
+    return shown;
+}
+
+QList<int> GridTableView::shownSourceRows() const {
+    QList<int> rows;
+    if (!m_model)
+        return rows;
+    const auto add = [&](const QModelIndex& index) {
+        const QModelIndex source = m_model->mapToSource(index);
+        if (source.isValid())
+            rows << source.row();
+    };
+    for (int row = 0; row < m_model->rowCount(); ++row) {
+        const QModelIndex top = m_model->index(row, 0);
+        if (!m_model->isGroupRow(top)) {
+            add(top);
+            continue;
+        }
+        for (int child = 0; child < m_model->rowCount(top); ++child)
+            add(m_model->index(child, 0, top));
+    }
+    return rows;
 }
 
 QString GridTableView::groupName(const QModelIndex& group) const {
@@ -219,6 +269,11 @@ void GridTableView::mousePressEvent(QMouseEvent* event) {
     if (current.isValid() && !selectionModel()->isRowSelected(current.row(), current.parent()))
         selectionModel()->select(current,
                                  QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+}
+
+void GridTableView::mouseDoubleClickEvent(QMouseEvent* event) {
+    QTreeView::mouseDoubleClickEvent(event);
+    emit dblClick();
 }
 
 void GridTableView::focusOutEvent(QFocusEvent* event) {

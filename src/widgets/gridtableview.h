@@ -28,6 +28,18 @@ public:
     // Shows `model`, whose source has one column per entry of `columns`.
     void setGridModel(GroupingProxyModel* model, const QList<GridColumn*>& columns);
     GroupingProxyModel* gridModel() const { return m_model; }
+    const QList<GridColumn*>& columns() const { return m_columns; }
+
+    // Lets the user arrange the rows and columns: a header click sorts, a header drag moves a
+    // column, a filterable column's header drop-down filters (GridHeader).
+    void enableUserArrangement();
+    // The focused row is marked only while the view has the focus.
+    void setHideSelection(bool hide);
+
+    // The arrangement as the user sees it, for those who print or export it: the visible
+    // columns from left to right, and the source rows of the data rows from top to bottom.
+    QList<GridColumn*> visibleColumns() const;
+    QList<int> shownSourceRows() const;
 
     void setIncrementalSearchColumn(int column) { m_search.setColumn(column); }
     QString incrementalSearchText() const { return m_search.text(); }
@@ -41,12 +53,16 @@ signals:
     void focusedRecordChanged();
     // The rows were re-read and the focus stays on the record it was on.
     void focusedRecordReloaded();
+    // A double-click anywhere in the rows' area, on a row or not.
+    void dblClick();
+    void filtersChanged();
 
 protected:
     void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
     void keyPressEvent(QKeyEvent* event) override;
     void keyboardSearch(const QString& search) override;
     void mousePressEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
     void drawRow(QPainter* painter, const QStyleOptionViewItem& option,
                  const QModelIndex& index) const override;
@@ -70,6 +86,7 @@ private:
     QString groupName(const QModelIndex& group) const;
 
     GroupingProxyModel* m_model = nullptr;
+    QList<GridColumn*> m_columns;
     IncrementalSearch m_search;
     Focus m_focus;
     QSet<QString> m_collapsedGroups;

@@ -3,6 +3,7 @@
 #include "widgets/gridroles.h"
 
 #include <QDateTime>
+#include <QSet>
 #include <algorithm>
 #include <numeric>
 
@@ -173,12 +174,16 @@ void GroupingProxyModel::sourceDataChanged(const QModelIndex& topLeft,
     bool orderChanged = grouped() && touches(m_groupColumn);
     for (const SortKey& key : std::as_const(m_sortKeys))
         orderChanged = orderChanged || touches(key.column);
+    for (auto filter = m_filters.keyBegin(); filter != m_filters.keyEnd(); ++filter)
+        orderChanged = orderChanged || touches(*filter);
     if (orderChanged) {
         regroup();
         return;
     }
     for (int row = topLeft.row(); row <= bottomRight.row(); ++row) {
         const QModelIndex first = mapFromSource(topLeft.siblingAtRow(row));
+        if (!first.isValid())
+            continue;
         emit dataChanged(first, first.siblingAtColumn(bottomRight.column()));
     }
 }
@@ -193,6 +198,74 @@ void GroupingProxyModel::setGroupColumn(int column) {
 void GroupingProxyModel::setSortKeys(const QList<SortKey>& keys) {
     m_sortKeys = keys;
     regroup();
+}
+
+void GroupingProxyModel::sort(int column, Qt::SortOrder order) {
+    setSortKeys(column < 0 ? QList<SortKey>() : QList<SortKey>{{column, order}});
+}
+
+QString GroupingProxyModel::filterText(const QModelIndex& sourceIndex) {
+    const QVariant check = sourceIndex.data(Qt::CheckStateRole);
+    if (check.isValid())
+        return check.value<Qt::CheckState>() == Qt::Checked ? QStringLiteral("Checked")
+                                                            : QStringLiteral("Unchecked");
+    return sourceIndex.data(Qt::DisplayRole).toString();
+}
+
+bool GroupingProxyModel::isBlank(const QModelIndex& sourceIndex) {
+    return isEmptyValue(sourceIndex.data(Qt::EditRole));
+}
+
+void GroupingProxyModel::setColumnFilter(int column, const ColumnFilter& filter) {
+    if (m_filters.value(column) == filter && m_filters.contains(column))
+        return;
+    m_filters.insert(column, filter);
+    regroup();
+    emit filtersChanged();
+}
+
+void GroupingProxyModel::clearColumnFilter(int column) {
+    if (m_filters.remove(column) == 0)
+        return;
+    regroup();
+    emit filtersChanged();
+}
+
+void GroupingProxyModel::clearFilters() {
+    if (m_filters.isEmpty())
+        return;
+    m_filters.clear();
+    regroup();
+    emit filtersChanged();
+}
+
+QStringList GroupingProxyModel::distinctTexts(int column) const {
+    const QAbstractItemModel* source = sourceModel();
+    if (!source || column < 0 || column >= source->columnCount())
+        return {};
+    QStringList texts;
+    std::vector<QVariant> values; // per text, to order numbers and dates as such
+    QSet<QString> seen;
+    for (int row = 0; row < source->rowCount(); ++row) {
+        const QModelIndex cell = source->index(row, column);
+        if (isBlank(cell))
+            continue;
+        QString text = filterText(cell);
+        if (seen.contains(text))
+            continue;
+        seen.insert(text);
+        texts << std::move(text);
+        values.push_back(cell.data(Qt::EditRole));
+    }
+    const KeyValues keys(std::move(values));
+    std::vector<int> order(std::size_t(texts.size()));
+    std::iota(order.begin(), order.end(), 0);
+    std::stable_sort(order.begin(), order.end(),
+                     [&](int a, int b) { return keys.compare(a, b) < 0; });
+    QStringList sorted;
+    for (const int i : order)
+        sorted << texts[i];
+    return sorted;
 }
 
 void GroupingProxyModel::regroup() {
@@ -231,8 +304,11 @@ void GroupingProxyModel::build() {
     for (auto& column : raw)
         values.emplace_back(std::move(column));
 
-    std::vector<int> order(static_cast<std::size_t>(rows));
-    std::iota(order.begin(), order.end(), 0);
+    std::vector<int> order;
+    order.reserve(std::size_t(rows));
+    for (int row = 0; row < rows; ++row)
+        if (passesFilters(row))
+            order.push_back(row);
     std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
         for (std::size_t k = 0; k < values.size(); ++k) {
             const int c = values[k].compare(a, b);
@@ -242,8 +318,8 @@ void GroupingProxyModel::build() {
         return false;
     });
 
-    m_groupOfRow.resize(std::size_t(rows));
-    m_positionOfRow.resize(std::size_t(rows));
+    m_groupOfRow.assign(std::size_t(rows), -1);
+    m_positionOfRow.assign(std::size_t(rows), -1);
     for (const int row : order) {
         if (m_groups.empty() ||
             (grouped() && values.front().compare(m_groups.back().rows.front(), row) != 0)) {
@@ -263,6 +339,30 @@ void GroupingProxyModel::build() {
         m_positionOfRow[std::size_t(row)] = int(group.rows.size());
         group.rows.push_back(row);
     }
+}
+
+bool GroupingProxyModel::passesFilters(int row) const {
+    const QAbstractItemModel* source = sourceModel();
+    for (auto filter = m_filters.cbegin(); filter != m_filters.cend(); ++filter) {
+        if (filter.key() >= source->columnCount())
+            continue;
+        const QModelIndex cell = source->index(row, filter.key());
+        switch (filter->kind) {
+        case ColumnFilter::Kind::Blanks:
+            if (!isBlank(cell))
+                return false;
+            break;
+        case ColumnFilter::Kind::NonBlanks:
+            if (isBlank(cell))
+                return false;
+            break;
+        case ColumnFilter::Kind::Value:
+            if (isBlank(cell) || filterText(cell) != filter->text)
+                return false;
+            break;
+        }
+    }
+    return true;
 }
 
 bool GroupingProxyModel::isGroupRow(const QModelIndex& index) const {
@@ -351,6 +451,8 @@ QModelIndex GroupingProxyModel::mapFromSource(const QModelIndex& sourceIndex) co
     if (!sourceIndex.isValid() || std::size_t(sourceIndex.row()) >= m_groupOfRow.size())
         return {};
     const int group = m_groupOfRow[std::size_t(sourceIndex.row())];
+    if (group < 0)
+        return {};
     const int position = m_positionOfRow[std::size_t(sourceIndex.row())];
     return createIndex(position, sourceIndex.column(), grouped() ? quintptr(group) + 1 : TopLevel);
 }

@@ -219,11 +219,11 @@ void TestPostgres::programStatementRunsOnCreatedTable() {
         described << query.value(0).toString() + QLatin1Char(' ') + query.value(1).toString();
     QCOMPARE(
         described,
-        (QStringList{QStringLiteral("id integer"), QStringLiteral("address character varying"),
+        (QStringList{QStringLiteral("id integer"), QStringLiteral("address USER-DEFINED"),
                      QStringLiteral("rooms smallint"),
                      QStringLiteral("Date timestamp without time zone"),
                      QStringLiteral("Active boolean"), QStringLiteral("price double precision"),
-                     QStringLiteral("notes text"), QStringLiteral("picture bytea")}));
+                     QStringLiteral("notes USER-DEFINED"), QStringLiteral("picture bytea")}));
 
     QVERIFY2(query.exec(QStringLiteral("INSERT INTO dbo.Property (Address, \"Date\", \"Active\") "
                                        "VALUES ('1 Elm Row', '2024-03-01 09:30:00.123', true), "
@@ -239,6 +239,15 @@ void TestPostgres::programStatementRunsOnCreatedTable() {
     QVERIFY(query.next());
     QCOMPARE(query.value(0).toInt(), 1);
     QCOMPARE(query.value(1).toDateTime().time().msec(), 123);
+
+    // Texts compare without regard to case for every letter; a width holds on the server too.
+    QVERIFY2(query.exec(QStringLiteral("SELECT count(*) FROM dbo.Property WHERE Address LIKE "
+                                       "'%ELM ROW' AND Address = '1 elm row'")),
+             qPrintable(query.lastError().text()));
+    QVERIFY(query.next());
+    QCOMPARE(query.value(0).toInt(), 1);
+    QVERIFY(!query.exec(QStringLiteral("INSERT INTO dbo.Property (Address) VALUES ('%1')")
+                            .arg(QString(41, QLatin1Char('x')))));
 
     // A required column refuses a missing value; an unqualified name finds dbo.
     QVERIFY(!query.exec(QStringLiteral("INSERT INTO dbo.Property (\"Active\") VALUES (true)")));

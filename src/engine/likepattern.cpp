@@ -1,0 +1,181 @@
+#include "engine/likepattern.h"
+
+#include "platform/errors.h"
+
+#include <QChar>
+#include <QSqlDriver>
+#include <QVariant>
+#include <sqlite3.h>
+
+namespace hb::engine {
+
+namespace {
+
+// The next code point of UTF-8 text at `i`, advancing `i`; a stray byte stands for itself.
+char32_t nextCodePoint(QByteArrayView text, qsizetype& i) {
+    const auto byte = [&](qsizetype at) { return static_cast<unsigned char>(text[at]); };
+    const unsigned char lead = byte(i++);
+    if (lead < 0x80)
+        return lead;
+    int more = lead >= 0xF0 ? 3 : lead >= 0xE0 ? 2 : lead >= 0xC0 ? 1 : 0;
+    char32_t c = lead & (0x3F >> more);
+    if (more == 0 || i + more > text.size())
+        return lead;
+    for (; more > 0; --more) {
+        const unsigned char next = byte(i);
+        if ((next & 0xC0) != 0x80)
+            return lead;
+        c = (c << 6) | (next & 0x3F);
+        ++i;
+    }
+    return c;
+}
+
+char32_t folded(char32_t c) {
+    if (c < 0x80)
+        return c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : c;
+    return QChar::toCaseFolded(c);
+}
+
+} // namespace
+
+LikePattern::LikePattern(QByteArrayView pattern, char32_t escape) {
+    qsizetype i = 0;
+    while (i < pattern.size()) {
+        const char32_t c = nextCodePoint(pattern, i);
+        if (escape != 0 && c == escape && i < pattern.size()) {
+            m_tokens.push_back({Token::Kind::Char, folded(nextCodePoint(pattern, i))});
+        } else if (c == '%') {
+            if (m_tokens.empty() || m_tokens.back().kind != Token::Kind::AnyRun)
+                m_tokens.push_back({Token::Kind::AnyRun});
+        } else if (c == '_') {
+            m_tokens.push_back({Token::Kind::One});
+        } else if (c == '[' && pattern.sliced(i).contains(']')) {
+            Token cls{Token::Kind::Class};
+            qsizetype j = i;
+            if (j < pattern.size() && pattern[j] == '^') {
+                cls.negated = true;
+                ++j;
+            }
+            std::vector<char32_t> members;
+            while (j < pattern.size() && pattern[j] != ']')
+                members.push_back(folded(nextCodePoint(pattern, j)));
+            ++j; // the ']'
+            for (std::size_t m = 0; m < members.size(); ++m) {
+                if (m + 2 < members.size() && members[m + 1] == '-') {
+                    cls.ranges.emplace_back(members[m], members[m + 2]);
+                    m += 2;
+                } else {
+                    cls.ranges.emplace_back(members[m], members[m]);
+                }
+            }
+            m_tokens.push_back(std::move(cls));
+            i = j;
+        } else {
+            m_tokens.push_back({Token::Kind::Char, folded(c)});
+        }
+    }
+}
+
+bool LikePattern::tokenMatches(const Token& token, char32_t c) const {
+    switch (token.kind) {
+    case Token::Kind::AnyRun:
+        return false;
+    case Token::Kind::One:
+        return true;
+    case Token::Kind::Char:
+        return token.ch == c;
+    case Token::Kind::Class:
+        for (const auto& [low, high] : token.ranges)
+            if (c >= low && c <= high)
+                return !token.negated;
+        return token.negated;
+    }
+    return false;
+}
+
+bool LikePattern::matches(QByteArrayView subject) const {
+    // The subject folded once; each step below then compares code points.
+    thread_local std::vector<char32_t> text;
+    text.clear();
+    for (qsizetype i = 0; i < subject.size();)
+        text.push_back(folded(nextCodePoint(subject, i)));
+
+    // Every token but AnyRun takes exactly one character, so on a mismatch it is enough to let
+    // the last AnyRun take one character more.
+    const std::size_t tokens = m_tokens.size();
+    std::size_t t = 0, s = 0;
+    std::size_t starToken = tokens, starText = 0;
+    while (s < text.size()) {
+        if (t < tokens && m_tokens[t].kind == Token::Kind::AnyRun) {
+            starToken = t++;
+            starText = s;
+        } else if (t < tokens && tokenMatches(m_tokens[t], text[s])) {
+            ++t;
+            ++s;
+        } else if (starToken < tokens) {
+            t = starToken + 1;
+            s = ++starText;
+        } else {
+            return false;
+        }
+    }
+    while (t < tokens && m_tokens[t].kind == Token::Kind::AnyRun)
+        ++t;
+    return t == tokens;
+}
+
+namespace {
+
+QByteArrayView textArgument(sqlite3_value* value) {
+    const auto* text = reinterpret_cast<const char*>(sqlite3_value_text(value));
+    return QByteArrayView(text, sqlite3_value_bytes(value));
+}
+
+// like(pattern, subject[, escape]): the function SQLite runs for "subject LIKE pattern".
+void serverLike(sqlite3_context* context, int argc, sqlite3_value** argv) {
+    for (int i = 0; i < argc; ++i)
+        if (sqlite3_value_type(argv[i]) == SQLITE_NULL)
+            return; // NULL
+    // A statement's pattern is compiled once and kept with the statement.
+    auto* pattern = static_cast<LikePattern*>(sqlite3_get_auxdata(context, 0));
+    if (!pattern || argc == 3) {
+        char32_t escape = 0;
+        if (argc == 3) {
+            const QByteArrayView text = textArgument(argv[2]);
+            qsizetype i = 0;
+            escape = text.isEmpty() ? 0 : nextCodePoint(text, i);
+            if (text.isEmpty() || i != text.size()) {
+                sqlite3_result_error(context, "The escape of a LIKE must be one character.", -1);
+                return;
+            }
+        }
+        pattern = new LikePattern(textArgument(argv[0]), escape);
+        sqlite3_set_auxdata(context, 0, pattern,
+                            [](void* p) { delete static_cast<LikePattern*>(p); });
+        pattern = static_cast<LikePattern*>(sqlite3_get_auxdata(context, 0));
+        if (!pattern) {
+            sqlite3_result_error_nomem(context);
+            return;
+        }
+    }
+    sqlite3_result_int(context, pattern->matches(textArgument(argv[1])) ? 1 : 0);
+}
+
+} // namespace
+
+void registerServerLike(QSqlDatabase& db) {
+    const QVariant handle = db.driver()->handle();
+    sqlite3* connection = handle.isValid() && qstrcmp(handle.typeName(), "sqlite3*") == 0
+                              ? *static_cast<sqlite3* const*>(handle.data())
+                              : nullptr;
+    const int flags = SQLITE_UTF8 | SQLITE_DETERMINISTIC;
+    if (!connection ||
+        sqlite3_create_function_v2(connection, "like", 2, flags, nullptr, serverLike, nullptr,
+                                   nullptr, nullptr) != SQLITE_OK ||
+        sqlite3_create_function_v2(connection, "like", 3, flags, nullptr, serverLike, nullptr,
+                                   nullptr, nullptr) != SQLITE_OK)
+        throw DatabaseError(QStringLiteral("The database engine cannot install its LIKE."));
+}
+
+} // namespace hb::engine
