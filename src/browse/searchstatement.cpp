@@ -23,9 +23,20 @@ QString priceLiteral(const QString& text, const QLocale& locale) {
 
 QString dateLiteral(const QString& text, const QLocale& locale, const char* which) {
     const QString typed = text.trimmed();
+    // The program's own form first, then the locale's short date with a full year, then with
+    // two digits, which are read as 1950 to 2049.
+    const QString shortFormat = locale.dateFormat(QLocale::ShortFormat);
+    QString fullYear = shortFormat;
+    if (!fullYear.contains(QLatin1String("yyyy")))
+        fullYear.replace(QLatin1String("yy"), QLatin1String("yyyy"));
     QDate date = QDate::fromString(typed, QStringLiteral("yyyy-MM-dd"));
     if (!date.isValid())
-        date = locale.toDate(typed, QLocale::ShortFormat);
+        date = locale.toDate(typed, fullYear);
+    if (!date.isValid() && fullYear != shortFormat) {
+        date = locale.toDate(typed, shortFormat);
+        if (date.isValid() && date.year() < 1950)
+            date = date.addYears(100);
+    }
     if (!date.isValid())
         throw Error(QStringLiteral("Date Range: the %1 date \"%2\" is not a date. Type it as "
                                    "yyyy-MM-dd, for example 2003-04-01, or leave the box empty.")

@@ -215,6 +215,11 @@ public:
                 wanted << r;
         if (!wanted.contains(row))
             wanted << row;
+        fetchRows(wanted);
+    }
+
+    // Reads the rows afresh; a row the server no longer has is cached as gone (empty).
+    void fetchRows(const QList<int>& wanted) const {
         QVariantList binds;
         QString condition;
         if (keyIndexes.size() == 1) {
@@ -610,6 +615,9 @@ bool Table::findKey(const QVariantList& keyValues) {
         }
     }
     int row = m_rows->indexOfKey(key);
+    // A row read earlier may have been deleted by another workstation since: ask the server.
+    if (row >= 0)
+        m_rows->fetchRows({row});
     if (row < 0 || m_rows->raw(row, recNo()).isEmpty()) {
         // Another workstation may have added or deleted the row since the keys were read: read
         // them again before calling it a miss.
