@@ -5,6 +5,8 @@
 #include <QChar>
 #include <QSqlDriver>
 #include <QVariant>
+#include <algorithm>
+#include <cstring>
 #include <sqlite3.h>
 
 namespace hb::engine {
@@ -94,28 +96,35 @@ bool LikePattern::tokenMatches(const Token& token, char32_t c) const {
     return false;
 }
 
-bool LikePattern::matches(QByteArrayView subject) const {
-    // The subject folded once; each step below then compares code points.
-    thread_local std::vector<char32_t> text;
-    text.clear();
-    for (qsizetype i = 0; i < subject.size();)
-        text.push_back(folded(nextCodePoint(subject, i)));
-
-    // Every token but AnyRun takes exactly one character, so on a mismatch it is enough to let
-    // the last AnyRun take one character more.
+// Every token but AnyRun takes exactly one character, so on a mismatch it is enough to let the
+// last AnyRun take one character more. `at(s)` gives the folded character at s; `find(s, c)`
+// the first place from s where the folded character c stands, or `size`.
+template <typename At, typename Find>
+bool LikePattern::match(std::size_t size, At at, Find find) const {
     const std::size_t tokens = m_tokens.size();
     std::size_t t = 0, s = 0;
     std::size_t starToken = tokens, starText = 0;
-    while (s < text.size()) {
-        if (t < tokens && m_tokens[t].kind == Token::Kind::AnyRun) {
+    // Where the run at starToken may end next: straight to the next place where the character
+    // after the run stands.
+    const auto resume = [&](std::size_t from) {
+        const Token* after = starToken + 1 < tokens ? &m_tokens[starToken + 1] : nullptr;
+        return after && after->kind == Token::Kind::Char ? find(from, after->ch) : from;
+    };
+    while (s < size) {
+        const Token* token = t < tokens ? &m_tokens[t] : nullptr;
+        if (token && token->kind == Token::Kind::AnyRun) {
             starToken = t++;
-            starText = s;
-        } else if (t < tokens && tokenMatches(m_tokens[t], text[s])) {
+            s = starText = resume(s);
+            continue;
+        }
+        const char32_t c = at(s);
+        if (token &&
+            (token->kind == Token::Kind::Char ? token->ch == c : tokenMatches(*token, c))) {
             ++t;
             ++s;
         } else if (starToken < tokens) {
             t = starToken + 1;
-            s = ++starText;
+            s = starText = resume(starText + 1);
         } else {
             return false;
         }
@@ -123,6 +132,56 @@ bool LikePattern::matches(QByteArrayView subject) const {
     while (t < tokens && m_tokens[t].kind == Token::Kind::AnyRun)
         ++t;
     return t == tokens;
+}
+
+namespace {
+
+bool isAscii(QByteArrayView text) {
+    const char* p = text.data();
+    const char* end = p + text.size();
+    for (; end - p >= 8; p += 8) {
+        quint64 word;
+        std::memcpy(&word, p, 8);
+        if (word & 0x8080808080808080ULL)
+            return false;
+    }
+    for (; p < end; ++p)
+        if (static_cast<unsigned char>(*p) >= 0x80)
+            return false;
+    return true;
+}
+
+} // namespace
+
+bool LikePattern::matches(QByteArrayView subject) const {
+    if (isAscii(subject)) {
+        // Most texts are ASCII: their bytes are their characters.
+        const char* bytes = subject.data();
+        const std::size_t size = std::size_t(subject.size());
+        const auto at = [&](std::size_t s) { return folded(char32_t(uchar(bytes[s]))); };
+        const auto find = [&](std::size_t s, char32_t c) -> std::size_t {
+            if (c >= 0x80)
+                return size; // no ASCII character folds to it
+            const auto* lower = static_cast<const char*>(std::memchr(bytes + s, int(c), size - s));
+            const std::size_t first = lower ? std::size_t(lower - bytes) : size;
+            if (c < 'a' || c > 'z')
+                return first;
+            const auto* upper =
+                static_cast<const char*>(std::memchr(bytes + s, int(c - 'a' + 'A'), first - s));
+            return upper ? std::size_t(upper - bytes) : first;
+        };
+        return match(size, at, find);
+    }
+    // Other texts are folded once, then matched by code point.
+    thread_local std::vector<char32_t> text;
+    text.clear();
+    for (qsizetype i = 0; i < subject.size();)
+        text.push_back(folded(nextCodePoint(subject, i)));
+    const auto at = [&](std::size_t s) { return text[s]; };
+    const auto find = [&](std::size_t s, char32_t c) {
+        return std::size_t(std::find(text.begin() + qsizetype(s), text.end(), c) - text.begin());
+    };
+    return match(text.size(), at, find);
 }
 
 namespace {
@@ -164,18 +223,21 @@ void serverLike(sqlite3_context* context, int argc, sqlite3_value** argv) {
 
 } // namespace
 
+void registerServerLike(sqlite3* db) {
+    const int flags = SQLITE_UTF8 | SQLITE_DETERMINISTIC;
+    if (!db ||
+        sqlite3_create_function_v2(db, "like", 2, flags, nullptr, serverLike, nullptr, nullptr,
+                                   nullptr) != SQLITE_OK ||
+        sqlite3_create_function_v2(db, "like", 3, flags, nullptr, serverLike, nullptr, nullptr,
+                                   nullptr) != SQLITE_OK)
+        throw DatabaseError(QStringLiteral("The database engine cannot install its LIKE."));
+}
+
 void registerServerLike(QSqlDatabase& db) {
     const QVariant handle = db.driver()->handle();
-    sqlite3* connection = handle.isValid() && qstrcmp(handle.typeName(), "sqlite3*") == 0
-                              ? *static_cast<sqlite3* const*>(handle.data())
-                              : nullptr;
-    const int flags = SQLITE_UTF8 | SQLITE_DETERMINISTIC;
-    if (!connection ||
-        sqlite3_create_function_v2(connection, "like", 2, flags, nullptr, serverLike, nullptr,
-                                   nullptr, nullptr) != SQLITE_OK ||
-        sqlite3_create_function_v2(connection, "like", 3, flags, nullptr, serverLike, nullptr,
-                                   nullptr, nullptr) != SQLITE_OK)
-        throw DatabaseError(QStringLiteral("The database engine cannot install its LIKE."));
+    registerServerLike(handle.isValid() && qstrcmp(handle.typeName(), "sqlite3*") == 0
+                           ? *static_cast<sqlite3* const*>(handle.data())
+                           : nullptr);
 }
 
 } // namespace hb::engine

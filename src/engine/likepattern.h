@@ -4,6 +4,8 @@
 #include <QSqlDatabase>
 #include <vector>
 
+struct sqlite3;
+
 namespace hb::engine {
 
 // A LIKE pattern as the office's server reads it: `%` any run of characters, `_` one
@@ -24,6 +26,7 @@ private:
         std::vector<std::pair<char32_t, char32_t>> ranges; // Class: case-folded, inclusive
     };
     bool tokenMatches(const Token& token, char32_t c) const;
+    template <typename At, typename Find> bool match(std::size_t size, At at, Find find) const;
 
     std::vector<Token> m_tokens;
 };
@@ -31,5 +34,6 @@ private:
 // Replaces LIKE on an SQLite connection opened by Qt with LikePattern, so the program's
 // statements match as they did on the office's server.
 void registerServerLike(QSqlDatabase& db);
+void registerServerLike(sqlite3* db);
 
 } // namespace hb::engine
