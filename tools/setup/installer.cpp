@@ -208,6 +208,24 @@ void installMachine(const InstallOptions& options) {
     const bool created = createPropertyTables(connection->database(), postgres);
     if (created && options.demo)
         addDemoProperties(connection->database(), postgres, options.demoProperties);
+    if (!options.webServer.isEmpty())
+        setWebServer(connection->database(), options.webServer);
+}
+
+void setWebServer(QSqlDatabase db, const QString& url) {
+    // Written as the web tab joins it to the page path: no trailing slash.
+    QString base = url.trimmed();
+    while (base.endsWith(QLatin1Char('/')))
+        base.chop(1);
+    const QUrl parsed(base, QUrl::StrictMode);
+    if (!parsed.isValid() || parsed.host().isEmpty() ||
+        (parsed.scheme() != QLatin1String("http") && parsed.scheme() != QLatin1String("https")))
+        throw Error(
+            QStringLiteral("\"%1\" is not a web address such as http://127.0.0.1:8080.").arg(url));
+    if (base.size() > 80)
+        throw Error(QStringLiteral("The web server address \"%1\" is longer than 80 characters.")
+                        .arg(base));
+    run(db, QStringLiteral("UPDATE dbo.GeneralSettings SET IISServer = ?"), {base});
 }
 
 } // namespace hb::setup

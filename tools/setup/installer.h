@@ -9,7 +9,8 @@ namespace hb::setup {
 struct InstallOptions {
     bool demo = false; // fill a new database with demo properties and tasks
     int demoProperties = 36;
-    QUrl server; // postgres://user:password@host:port/database, or empty
+    QUrl server;       // postgres://user:password@host:port/database, or empty
+    QString webServer; // the office's web server (IISServer), or empty to keep it
 };
 
 // Lays out the machine root (platform::machineRoot()): drive C:, the program-files folder in
@@ -32,5 +33,7 @@ void writeLocalSettings(const QString& user, const QString& password, const QStr
 // Creates the five tables (when "dbo.Property" is not there yet) and fills the type lists and
 // the general-settings row. Returns false when the database had them already.
 bool createPropertyTables(QSqlDatabase db, bool postgres);
+// Points the office at the web server that publishes its list ("http://host:port"). Throws.
+void setWebServer(QSqlDatabase db, const QString& url);
 
 } // namespace hb::setup

@@ -26,7 +26,12 @@ int main(int argc, char** argv) {
                                     QStringLiteral("Use this PostgreSQL database instead of the "
                                                    "local instance."),
                                     QStringLiteral("postgres://user:password@host:port/database"));
-    parser.addOptions({root, demo, server});
+    const QCommandLineOption webServer(
+        QStringLiteral("web-server"),
+        QStringLiteral("The web server that publishes the office's property list, such as a "
+                       "hollenby-web at http://127.0.0.1:8080."),
+        QStringLiteral("url"));
+    parser.addOptions({root, demo, server, webServer});
     parser.process(app);
     if (parser.isSet(root))
         qputenv("HOLLENBY_ROOT", QDir(parser.value(root)).absolutePath().toLocal8Bit());
@@ -35,6 +40,7 @@ int main(int argc, char** argv) {
     options.demo = parser.isSet(demo);
     if (parser.isSet(server))
         options.server = QUrl(parser.value(server));
+    options.webServer = parser.value(webServer);
     try {
         hb::setup::installMachine(options);
     } catch (const hb::Error& e) {

@@ -1,0 +1,27 @@
+#include "boundedtcpserver.h"
+
+#include <QTcpSocket>
+#include <unistd.h>
+
+namespace hb::web {
+
+void BoundedTcpServer::incomingConnection(qintptr descriptor) {
+    if (m_open >= m_max) {
+        static const char busy[] = "HTTP/1.1 503 Service Unavailable\r\nConnection: close\r\n"
+                                   "Content-Type: text/plain\r\nContent-Length: 17\r\n\r\n"
+                                   "Server too busy.\n";
+        [[maybe_unused]] const ssize_t written = ::write(int(descriptor), busy, sizeof busy - 1);
+        ::close(int(descriptor));
+        return;
+    }
+    auto* socket = new QTcpSocket(this);
+    if (!socket->setSocketDescriptor(descriptor)) {
+        delete socket;
+        return;
+    }
+    ++m_open;
+    connect(socket, &QObject::destroyed, this, [this] { --m_open; });
+    addPendingConnection(socket);
+}
+
+} // namespace hb::web
