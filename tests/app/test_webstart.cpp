@@ -1,4 +1,5 @@
 #include "appfixture.h"
+#include "publisherprocess.h"
 
 #include "web/webaddresses.h"
 #include "web/webpagetab.h"
@@ -21,6 +22,7 @@ private slots:
     void startPageFromTheOfficesSettings_data();
     void startPageFromTheOfficesSettings();
     void withoutADatabaseTheOnlyErrorIsTheConnections();
+    void theTabShowsTheListHollenbyWebPublishes();
 };
 
 namespace {
@@ -92,6 +94,28 @@ void TestWebStart::withoutADatabaseTheOnlyErrorIsTheConnections() {
              QStringLiteral("file://") + QString::fromLatin1(hb::web::PagePath));
     QCOMPARE(office.dialogs.errors().size(), 1);
     QVERIFY(form->AdvertisingForm->isVisible());
+}
+
+void TestWebStart::theTabShowsTheListHollenbyWebPublishes() {
+    DemoOffice office;
+    PublisherProcess web(office.office.path());
+    QVERIFY(web.running());
+    setIISServer(web.base());
+    std::unique_ptr<TREMainForm> form = hb::app::startUp(programStepsWithoutWizard());
+    hb::web::TWebPageTab* tab = form->WebPageTab;
+    QVERIFY(waitForDocument(tab->WebBrowser10));
+    QCOMPARE(tab->Edit1->text(), web.base() + QString::fromLatin1(hb::web::PagePath));
+    const QString shown = shownText(tab->WebBrowser10);
+    QVERIFY2(shown.contains(QStringLiteral("Properties for sale")), qPrintable(shown));
+    // The browser shows what the office offers: each active property by its description.
+    QSqlQuery q(form->DocumentDatabase->sqlDatabase());
+    QVERIFY(q.exec(QStringLiteral("SELECT Description, \"Active\" FROM dbo.Property")));
+    int active = 0;
+    while (q.next()) {
+        QCOMPARE(shown.contains(q.value(0).toString()), q.value(1).toBool());
+        active += q.value(1).toBool();
+    }
+    QVERIFY(active > 0);
 }
 
 HB_BROWSER_TEST_MAIN(TestWebStart)

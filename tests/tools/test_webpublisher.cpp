@@ -5,6 +5,7 @@
 #include "office.h"
 #include "pgserver.h"
 #include "platform/machine.h"
+#include "publisherprocess.h"
 #include "settings/documentdatabase.h"
 #include "settings/localsettingstable.h"
 
@@ -25,12 +26,6 @@ namespace {
 
 const QString ListPath = QStringLiteral("/HollenbyWeb/Property/ShowPropertyTablePage.aspx");
 
-struct Reply {
-    int status = 0;
-    QByteArray body;
-    QByteArray contentType, etag, lastModified;
-};
-
 // A property as a test lays it down; an empty type names no type row.
 struct Seed {
     QString description;
@@ -39,69 +34,6 @@ struct Seed {
     bool active = true;
     QByteArray icon, picture;
     QString city = QStringLiteral("Harlow");
-};
-
-// hollenby-web started on the fixture's machine root, stopped with SIGTERM.
-class Publisher {
-public:
-    explicit Publisher(const QString& root, int pageSize = 50) {
-        m_process.start(QStringLiteral(HB_WEB_EXECUTABLE),
-                        {QStringLiteral("--root"), root, QStringLiteral("--listen"),
-                         QStringLiteral("127.0.0.1:0"), QStringLiteral("--page-size"),
-                         QString::number(pageSize)});
-        static const QRegularExpression listening(
-            QStringLiteral("listening on (http://127\\.0\\.0\\.1:[0-9]+)/"));
-        QByteArray out;
-        while (m_base.isEmpty() && m_process.waitForReadyRead(30000)) {
-            out += m_process.readAllStandardOutput();
-            const QRegularExpressionMatch m = listening.match(QString::fromUtf8(out));
-            if (m.hasMatch())
-                m_base = m.captured(1);
-        }
-    }
-    ~Publisher() { stop(); }
-
-    bool running() const { return !m_base.isEmpty(); }
-    QString base() const { return m_base; }
-
-    // SIGTERM; the exit code, or -1 when it did not end cleanly.
-    int stop() {
-        if (m_process.state() == QProcess::NotRunning)
-            return m_process.exitStatus() == QProcess::NormalExit ? m_process.exitCode() : -1;
-        m_process.terminate();
-        if (!m_process.waitForFinished(30000)) {
-            m_process.kill();
-            m_process.waitForFinished();
-            return -1;
-        }
-        return m_process.exitStatus() == QProcess::NormalExit ? m_process.exitCode() : -1;
-    }
-
-    Reply get(const QString& pathAndQuery, const QList<QPair<QByteArray, QByteArray>>& headers = {},
-              const QByteArray& verb = "GET") {
-        QNetworkRequest request(QUrl(m_base + pathAndQuery));
-        for (const auto& [name, value] : headers)
-            request.setRawHeader(name, value);
-        request.setAttribute(QNetworkRequest::CacheLoadControlAttribute,
-                             QNetworkRequest::AlwaysNetwork);
-        QNetworkReply* reply = m_network.sendCustomRequest(request, verb);
-        QSignalSpy done(reply, &QNetworkReply::finished);
-        if (!reply->isFinished())
-            done.wait(30000);
-        Reply r;
-        r.status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-        r.body = reply->readAll();
-        r.contentType = reply->rawHeader("Content-Type");
-        r.etag = reply->rawHeader("ETag");
-        r.lastModified = reply->rawHeader("Last-Modified");
-        reply->deleteLater();
-        return r;
-    }
-
-private:
-    QProcess m_process;
-    QString m_base;
-    QNetworkAccessManager m_network;
 };
 
 // The ids the list links to, in page order (an icon and its text link count once).
@@ -163,7 +95,7 @@ private:
 
     std::unique_ptr<PostgresServer> m_server;
     std::unique_ptr<Office> m_oneOffice; // shared by the rows of badRequests
-    std::unique_ptr<Publisher> m_oneWeb;
+    std::unique_ptr<PublisherProcess> m_oneWeb;
 };
 
 void TestWebPublisher::initTestCase() {
@@ -224,9 +156,14 @@ TestWebPublisher::Office TestWebPublisher::makeOffice(bool postgres, const QList
         }
         for (QVariant& v : values)
             v = c->storageValue(v);
+        // PostgreSQL folds the unquoted names; "Date" and "Active" keep their spelling.
+        if (postgres)
+            for (QString& column : columns)
+                if (column != QLatin1String("Date") && column != QLatin1String("Active"))
+                    column = column.toLower();
         office.ids << database.connection()
                           ->insertRow(QStringLiteral("dbo.Property"), columns, values,
-                                      QStringLiteral("Id"))
+                                      postgres ? QStringLiteral("id") : QStringLiteral("Id"))
                           .toInt();
     }
     database.close();
@@ -243,7 +180,7 @@ void TestWebPublisher::theListHoldsTheActivePropertiesInOrderAndPages() {
     QFETCH(bool, postgres);
     if (postgres && !m_server)
         QSKIP(qPrintable(PostgresServer::unavailableReason()));
-    const QString house = QStringLiteral("House"), condo = QStringLiteral("Condo");
+    const QString house = QStringLiteral("Townhouse"), condo = QStringLiteral("Condominium");
     // Index:                 0          1          2          3          4          5          6
     const QList<Seed> seeds{{"Old house", house, "2001-04-01"},
                             {"New house", house, "2024-06-30"},
@@ -258,12 +195,12 @@ void TestWebPublisher::theListHoldsTheActivePropertiesInOrderAndPages() {
     // by the higher id, no date last; the inactive one nowhere.
     const QList<int> expected{id[3], id[4], id[6], id[1], id[0], id[5]};
 
-    Publisher web(office.installed->path(), 4);
+    PublisherProcess web(office.installed->path(), 4);
     QVERIFY(web.running());
-    const Reply first = web.get(ListPath);
+    const HttpReply first = web.get(ListPath);
     QCOMPARE(first.status, 200);
     QVERIFY(first.contentType.startsWith("text/html"));
-    const Reply second = web.get(ListPath + QStringLiteral("?page=2"));
+    const HttpReply second = web.get(ListPath + QStringLiteral("?page=2"));
     QCOMPARE(second.status, 200);
     QCOMPARE(linkedIds(first.body) + linkedIds(second.body), expected);
     QCOMPARE(headings(first.body), QStringList({"Other properties", condo, house}));
@@ -277,17 +214,17 @@ void TestWebPublisher::theListHoldsTheActivePropertiesInOrderAndPages() {
 
 void TestWebPublisher::aPropertyPageAndItsPicturesAsStored() {
     const QByteArray icon = jpegOf(1), picture = jpegOf(2);
-    Seed shown{"Lake house", "House", "2020-05-05"};
+    Seed shown{"Lake house", "Townhouse", "2020-05-05"};
     shown.icon = icon;
     shown.picture = picture;
-    Seed hidden{"Withdrawn", "House", "2020-05-05", false};
+    Seed hidden{"Withdrawn", "Townhouse", "2020-05-05", false};
     hidden.picture = picture;
     Office office = makeOffice(false, {shown, hidden});
-    Publisher web(office.installed->path());
+    PublisherProcess web(office.installed->path());
     QVERIFY(web.running());
 
     const QString page = QStringLiteral("/HollenbyWeb/Property/ShowPropertyPage.aspx?id=%1");
-    const Reply details = web.get(page.arg(office.ids[0]));
+    const HttpReply details = web.get(page.arg(office.ids[0]));
     QCOMPARE(details.status, 200);
     QVERIFY(details.body.contains("Lake house"));
     QVERIFY(details.body.contains("Sunny.<br>Quiet."));
@@ -300,7 +237,7 @@ void TestWebPublisher::aPropertyPageAndItsPicturesAsStored() {
     QVERIFY(web.get(ListPath).body.contains(
         QStringLiteral("id=%1&amp;picture=SmallImage").arg(office.ids[0]).toUtf8()));
 
-    const Reply image = web.get(picturePath.arg(office.ids[0]).arg("Image1"));
+    const HttpReply image = web.get(picturePath.arg(office.ids[0]).arg("Image1"));
     QCOMPARE(image.status, 200);
     QCOMPARE(image.contentType, QByteArray("image/jpeg"));
     QCOMPARE(image.body, picture);
@@ -325,10 +262,10 @@ void TestWebPublisher::aPropertyPageAndItsPicturesAsStored() {
 }
 
 void TestWebPublisher::databaseTextIsEscaped() {
-    Seed evil{"<script>alert(1)</script>", "House", "2020-01-01"};
+    Seed evil{"<script>alert(1)</script>", "Townhouse", "2020-01-01"};
     evil.city = QStringLiteral("A & \"B\"");
     Office office = makeOffice(false, {evil});
-    Publisher web(office.installed->path());
+    PublisherProcess web(office.installed->path());
     QVERIFY(web.running());
     const QList<QByteArray> pages{
         web.get(ListPath).body,
@@ -376,8 +313,8 @@ void TestWebPublisher::badRequests() {
     QFETCH(int, status);
     if (!m_oneOffice) {
         m_oneOffice =
-            std::make_unique<Office>(makeOffice(false, {{"Only one", "House", "2020-01-01"}}));
-        m_oneWeb = std::make_unique<Publisher>(m_oneOffice->installed->path());
+            std::make_unique<Office>(makeOffice(false, {{"Only one", "Townhouse", "2020-01-01"}}));
+        m_oneWeb = std::make_unique<PublisherProcess>(m_oneOffice->installed->path());
     }
     QVERIFY(m_oneWeb->running());
     QCOMPARE(m_oneOffice->ids, QList<int>{1});
@@ -394,7 +331,7 @@ void TestWebPublisher::anUnavailableDatabaseGives503UntilItIsBack_data() {
 
 void TestWebPublisher::anUnavailableDatabaseGives503UntilItIsBack() {
     QFETCH(bool, missingFile);
-    Office office = makeOffice(false, {{"Back again", "House", "2020-01-01"}});
+    Office office = makeOffice(false, {{"Back again", "Townhouse", "2020-01-01"}});
     const QString dataFile = hb::platform::nativePath(QString::fromLatin1(hb::setup::DataFile));
     const auto breakIt = [&] {
         if (missingFile)
@@ -411,16 +348,16 @@ void TestWebPublisher::anUnavailableDatabaseGives503UntilItIsBack() {
                                           QStringLiteral("English"));
     };
     breakIt();
-    Publisher web(office.installed->path());
+    PublisherProcess web(office.installed->path());
     QVERIFY(web.running());
-    const Reply down = web.get(ListPath);
+    const HttpReply down = web.get(ListPath);
     QCOMPARE(down.status, 503);
     QVERIFY(down.contentType.startsWith("text/plain"));
     QVERIFY(down.body.contains("not available"));
     QCOMPARE(web.get(QStringLiteral("/HollenbyWeb/Property/ShowPropertyPage.aspx?id=1")).status,
              503);
     mendIt();
-    const Reply up = web.get(ListPath);
+    const HttpReply up = web.get(ListPath);
     QCOMPARE(up.status, 200);
     QVERIFY(up.body.contains("Back again"));
     QCOMPARE(web.stop(), 0);
