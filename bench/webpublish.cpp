@@ -3,6 +3,7 @@
 // the same size served by the same HTTP module in the same run. No request may fail.
 #include "benchmark.h"
 #include "listoffice.h"
+#include "webpages.h"
 #include "webpublisher.h"
 
 #include <QCoreApplication>
