@@ -209,6 +209,23 @@ void TestWebPublisher::theListHoldsTheActivePropertiesInOrderAndPages() {
     QVERIFY(first.body.contains("250,000 USD"));
     QVERIFY(!first.body.contains("Sold house") && !second.body.contains("Sold house"));
     QCOMPARE(web.get(ListPath + QStringLiteral("?page=3")).status, 404);
+
+    // A property withdrawn by a workstation meanwhile leaves the list at once.
+    {
+        hb::settings::LocalSettingsTable settings;
+        hb::settings::DocumentDatabase database(settings);
+        database.open();
+        QSqlQuery withdraw(database.sqlDatabase());
+        withdraw.prepare(QStringLiteral("UPDATE dbo.Property SET \"Active\" = ? WHERE Id = ?"));
+        withdraw.addBindValue(database.connection()->storageValue(false));
+        withdraw.addBindValue(id[4]);
+        QVERIFY(withdraw.exec());
+    }
+    if (!postgres) // PostgreSQL cannot tell the publisher; it reads the order again shortly
+        QCOMPARE(linkedIds(web.get(ListPath).body), QList<int>({id[3], id[6], id[1], id[0]}));
+    else
+        QTRY_COMPARE_WITH_TIMEOUT(linkedIds(web.get(ListPath).body),
+                                  QList<int>({id[3], id[6], id[1], id[0]}), 20000);
     QCOMPARE(web.stop(), 0);
 }
 

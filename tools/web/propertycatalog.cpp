@@ -2,6 +2,7 @@
 
 #include "engine/connection.h"
 
+#include <QHash>
 #include <QSqlError>
 #include <QSqlRecord>
 #include <QTextStream>
@@ -72,6 +73,8 @@ const QStringList& PropertyCatalog::pictureColumns() {
 }
 
 void PropertyCatalog::fail(const QString& message) {
+    m_order.clear();
+    m_orderAge.invalidate();
     m_database.close();
     m_settings.close(); // the login is read again on the next connect
     throw DatabaseUnavailable(message);
@@ -107,15 +110,55 @@ QSqlQuery PropertyCatalog::run(const QString& statement, const QVariantList& val
     return q;
 }
 
+QVariant PropertyCatalog::dataVersion() {
+    if (m_database.connection()->driver() == engine::Driver::Postgres)
+        return {};
+    // The local instance attaches the property database as "dbo"; a plain file is "main".
+    for (const char* schema : {"dbo", "main"}) {
+        QSqlQuery q(m_database.sqlDatabase());
+        if (q.exec(QStringLiteral("PRAGMA %1.data_version").arg(QLatin1String(schema))) && q.next())
+            return q.value(0);
+    }
+    return {};
+}
+
+const QVector<int>& PropertyCatalog::listOrder() {
+    connect();
+    const QVariant version = dataVersion();
+    const bool fresh = m_orderAge.isValid() &&
+                       (version.isNull() ? m_orderAge.elapsed() < 3000 : version == m_orderVersion);
+    if (fresh)
+        return m_order;
+    // Empty type texts and dates sort the same way on both engines; ties keep the newest id first.
+    QSqlQuery q = run(QStringLiteral("SELECT Property.Id FROM dbo.Property Property "
+                                     "LEFT OUTER JOIN dbo.PropertyType Propertytype "
+                                     "ON (Property.PropertyTypeId = Propertytype.Id) WHERE ") +
+                          ActiveOnly +
+                          QStringLiteral(" ORDER BY COALESCE(Propertytype.Type, ''), "
+                                         "CASE WHEN Property.\"Date\" IS NULL THEN 1 ELSE 0 END, "
+                                         "Property.\"Date\" DESC, Property.Id DESC"),
+                      {true});
+    m_order.clear();
+    while (q.next())
+        m_order << q.value(0).toInt();
+    m_orderVersion = version;
+    m_orderAge.start();
+    return m_order;
+}
+
 ListSlice PropertyCatalog::list(qint64 offset, int count) {
     ListSlice slice;
-    QSqlQuery total = run(
-        QStringLiteral("SELECT COUNT(*) FROM dbo.Property Property WHERE ") + ActiveOnly, {true});
-    if (total.next())
-        slice.total = total.value(0).toLongLong();
-    if (offset >= slice.total)
+    const QVector<int>& order = listOrder();
+    slice.total = order.size();
+    if (offset >= slice.total || count <= 0)
         return slice;
-    // Empty type texts and dates sort the same way on both engines; ties keep the newest id first.
+    const QVector<int> ids = order.mid(offset, count);
+    QStringList marks;
+    QVariantList values{true};
+    for (const int id : ids) {
+        marks << QStringLiteral("?");
+        values << id;
+    }
     QSqlQuery q = run(
         QStringLiteral(
             "SELECT Property.Id, Propertytype.Type, Property.Description, Property.AddressLine1, "
@@ -125,10 +168,9 @@ ListSlice PropertyCatalog::list(qint64 offset, int count) {
             "LEFT OUTER JOIN dbo.PropertyType Propertytype "
             "ON (Property.PropertyTypeId = Propertytype.Id) WHERE ") +
             ActiveOnly +
-            QStringLiteral(" ORDER BY COALESCE(Propertytype.Type, ''), "
-                           "CASE WHEN Property.\"Date\" IS NULL THEN 1 ELSE 0 END, "
-                           "Property.\"Date\" DESC, Property.Id DESC LIMIT ? OFFSET ?"),
-        {true, count, offset});
+            QStringLiteral(" AND Property.Id IN (%1)").arg(marks.join(QLatin1Char(','))),
+        values);
+    QHash<int, ListedProperty> found;
     while (q.next()) {
         ListedProperty p;
         p.id = q.value(0).toInt();
@@ -141,8 +183,12 @@ ListSlice PropertyCatalog::list(qint64 offset, int count) {
         p.currency = text(q.value(7));
         p.listPrice = q.value(8);
         p.hasIcon = q.value(9).toInt() != 0;
-        slice.rows << p;
+        found.insert(p.id, p);
     }
+    // A property withdrawn since the order was read is left out.
+    for (const int id : ids)
+        if (found.contains(id))
+            slice.rows << found.value(id);
     return slice;
 }
 

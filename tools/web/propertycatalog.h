@@ -6,6 +6,7 @@
 
 #include <QByteArray>
 #include <QDateTime>
+#include <QElapsedTimer>
 #include <QSqlQuery>
 #include <QString>
 #include <QVariant>
@@ -65,10 +66,18 @@ public:
 private:
     void connect();
     QSqlQuery run(const QString& statement, const QVariantList& values);
+    const QVector<int>& listOrder();
+    QVariant dataVersion();
     [[noreturn]] void fail(const QString& message);
 
     settings::LocalSettingsTable m_settings;
     settings::DocumentDatabase m_database;
+    // The ids of the active properties in list order, so that a page does not sort them all
+    // again. Read again when another connection has committed (SQLite's data version) or, where
+    // the engine cannot tell, when older than a few seconds.
+    QVector<int> m_order;
+    QVariant m_orderVersion;
+    QElapsedTimer m_orderAge;
 };
 
 } // namespace hb::web
