@@ -19,6 +19,7 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QSqlQuery>
+#include <QTcpSocket>
 #include <QtTest>
 #include <memory>
 
@@ -80,6 +81,7 @@ private slots:
     void databaseTextIsEscaped();
     void badRequests_data();
     void badRequests();
+    void anOverlongRequestIsRefused();
     void anUnavailableDatabaseGives503UntilItIsBack_data();
     void anUnavailableDatabaseGives503UntilItIsBack();
     void theSetupPointsTheOfficeAtItsWebServer_data();
@@ -338,6 +340,27 @@ void TestWebPublisher::badRequests() {
     QCOMPARE(m_oneWeb->get(path, {}, verb).status, status);
     // The publisher goes on serving.
     QCOMPARE(m_oneWeb->get(ListPath).status, 200);
+}
+
+void TestWebPublisher::anOverlongRequestIsRefused() {
+    Office office = makeOffice(false, {{"Still here", "Townhouse", "2020-01-01"}});
+    PublisherProcess web(office.installed->path());
+    QVERIFY(web.running());
+    QTcpSocket socket;
+    socket.connectToHost(QHostAddress::LocalHost, QUrl(web.base()).port());
+    QVERIFY(socket.waitForConnected(30000));
+    socket.write("GET " + ListPath.toLatin1() + " HTTP/1.1\r\nHost: 127.0.0.1\r\nX-Filler: ");
+    const QByteArray filler(16 * 1024, 'a');
+    for (int i = 0; i < 8 && socket.state() == QAbstractSocket::ConnectedState; ++i) {
+        socket.write(filler);
+        socket.waitForBytesWritten(5000);
+    }
+    QByteArray answer;
+    while (socket.waitForReadyRead(10000))
+        answer += socket.readAll();
+    answer += socket.readAll();
+    QVERIFY2(answer.startsWith("HTTP/1.1 413"), answer.left(80).constData());
+    QCOMPARE(web.get(ListPath).status, 200);
 }
 
 void TestWebPublisher::anUnavailableDatabaseGives503UntilItIsBack_data() {
