@@ -101,9 +101,11 @@ QHttpServerResponse WebPublisher::respond(const QHttpServerRequest& request) {
             r.setHeader(QByteArrayLiteral("Location"), QByteArray(ListPath));
             return r;
         }
-    } catch (const Error& e) {
+    } catch (const std::exception& e) {
         // The details are for whoever runs the publisher, not for the office's customers.
-        QTextStream(stderr) << "hollenby-web: the property database is not available: " << e.text()
+        const auto* error = dynamic_cast<const Error*>(&e);
+        QTextStream(stderr) << "hollenby-web: the property database is not available: "
+                            << (error ? error->text() : QString::fromLocal8Bit(e.what()))
                             << Qt::endl;
         QHttpServerResponse r =
             plain(QStringLiteral("The property list is not available at the moment. Please try "
