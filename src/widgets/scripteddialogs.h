@@ -29,6 +29,8 @@ public:
         QString className;     // modal windows: the window's class
         bool wasModal = false; // modal windows: modal while the script ran
         QString previewFile;   // print previews: the PDF the pages were drawn into
+        QList<FileFilter> filters; // file choosers: the type list
+        bool hasPreview = false;   // file choosers: a preview of the selected file is offered
     };
 
     // Runs inside the modal loop of the window; whatever it leaves open is rejected afterwards.
