@@ -166,17 +166,19 @@ void PictureSlotsTest::dialogOffersEveryFormat() {
 void PictureSlotsTest::everyFormatIsStoredAsJpegOfItsSize() {
     EditorOffice o(1);
     const QVariant id = o.id();
+    // Between two files the column goes back to another picture, so each load shows.
+    const QString other = path("large.jpg");
     for (const char* file :
-         {"photo.jpg", "photo.png", "PHOTO.JPG", "transparent.png", "photo.bmp", "photo.rle",
+         {"photo.jpg", "PHOTO.JPG", "photo.png", "transparent.png", "photo.bmp", "photo.rle",
           "photo.gif", "animated.gif", "photo.tif", "multipage.tif", "fax.tif", "photo.pcx",
           "photo8.pcx", "multipage.dcx", "photo.tga", "rle.tga", "photo.ico", "photo.cur",
           "photo.ppm", "photo.pgm", "photo.pbm", "photo.wbmp", "photo.jp2", "photo.j2k"}) {
-        const QByteArray before = stored(o, "Image1", id);
-        doubleClick(o, 1, path(QString::fromLatin1(file)));
+        doubleClick(o, 2, other);
+        doubleClick(o, 2, path(QString::fromLatin1(file)));
         QVERIFY2(o.dialogs.errors().isEmpty(), qPrintable(o.dialogs.errors().join('\n')));
         QCOMPARE(o.table().state(), DataSetState::Browse);
-        const QByteArray jpeg = stored(o, "Image1", id);
-        QVERIFY2(isJpeg(jpeg) && jpeg != before, file);
+        const QByteArray jpeg = stored(o, "Image2", id);
+        QVERIFY2(isJpeg(jpeg), file);
         QCOMPARE(photos::decodeStoredPicture(jpeg).size(), QSize(40, 30));
     }
 }
