@@ -35,12 +35,11 @@ QImage readWmf(const QByteArray& bytes) {
         throw UnreadablePicture("the metafile drawer cannot start");
     // libwmf reads from the buffer and never writes it.
     auto* data = reinterpret_cast<unsigned char*>(const_cast<char*>(bytes.constData()));
-    if (wmf_mem_open(w.api, data, long(bytes.size())) != wmf_E_None ||
-        wmf_header_read(w.api) != wmf_E_None)
-        throw UnreadablePicture("the data are not a Windows metafile");
+    // Scanning reads the header first.
     wmfD_Rect bounds;
-    if (wmf_scan(w.api, 0, &bounds) != wmf_E_None)
-        throw UnreadablePicture("the metafile is damaged");
+    if (wmf_mem_open(w.api, data, long(bytes.size())) != wmf_E_None ||
+        wmf_scan(w.api, 0, &bounds) != wmf_E_None)
+        throw UnreadablePicture("the data are not a readable Windows metafile");
     unsigned int width = 0, height = 0;
     if (wmf_display_size(w.api, &width, &height, 96, 96) != wmf_E_None)
         throw UnreadablePicture("the metafile has no size");

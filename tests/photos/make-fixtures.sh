@@ -35,6 +35,10 @@ pic photo.wbmp
 pic photo.jp2
 pic J2K:photo.j2k
 pic -alpha set -channel A -fx 'i<20?0:1' +channel transparent.png
+# Raw Group 3 fax, a full 1728-dot line: black top-left quarter on white.
+convert -size 1728x40 xc:white -fill black -draw 'rectangle 0,0 863,19' -monochrome FAX:photo.fax
+cp photo.fax photo.g3n
+cp photo.fax PHOTO.G3F
 # First page or frame is the picture; a second follows.
 convert \( -size 40x30 xc:'#2050A0' -fill '#F0C020' -draw 'rectangle 0,0 19,14' \) \
         \( -size 20x10 xc:'#C02020' \) multipage.tif

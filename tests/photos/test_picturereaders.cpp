@@ -2,6 +2,7 @@
 // the stored JPEG and the recognition of stored values by their content.
 #include "photos/jpegcodec.h"
 #include "photos/pictureformats.h"
+#include "metafiles.h"
 #include "picturefixtures.h"
 #include "platform/errors.h"
 
@@ -60,6 +61,10 @@ private slots:
     void readsEachFormatByItsExtension();
     void firstPageOrFrameOnly_data();
     void firstPageOrFrameOnly();
+    void writtenByHand_data();
+    void writtenByHand();
+    void rawFaxIsReadAtItsLineWidth_data();
+    void rawFaxIsReadAtItsLineWidth();
     void unknownExtensionReadsNothing();
     void unreadableFilesAreNamedInTheError_data();
     void unreadableFilesAreNamedInTheError();
@@ -119,6 +124,40 @@ void PictureReadersTest::firstPageOrFrameOnly() {
     QVERIFY2(wrong.isEmpty(), qPrintable(wrong));
 }
 
+void PictureReadersTest::writtenByHand_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QByteArray>("content");
+    QTest::newRow("Windows metafile") << "photo.wmf" << wmfPicture();
+    QTest::newRow("enhanced metafile") << "photo.EMF" << emfPicture();
+    QTest::newRow("AVI, first of two frames") << "photo.avi" << aviPicture();
+}
+
+void PictureReadersTest::writtenByHand() {
+    QFETCH(QString, name);
+    QFETCH(QByteArray, content);
+    QTemporaryDir dir;
+    const std::optional<QImage> image = photos::readPictureFile(write(dir, name, content));
+    QVERIFY(image.has_value());
+    const QString wrong = mismatch(*image);
+    QVERIFY2(wrong.isEmpty(), qPrintable(wrong));
+}
+
+void PictureReadersTest::rawFaxIsReadAtItsLineWidth_data() {
+    QTest::addColumn<QString>("file");
+    for (const char* file : {"photo.fax", "photo.g3n", "PHOTO.G3F"})
+        QTest::newRow(file) << QString::fromLatin1(file);
+}
+
+void PictureReadersTest::rawFaxIsReadAtItsLineWidth() {
+    QFETCH(QString, file);
+    const std::optional<QImage> image = photos::readPictureFile(path(file));
+    QVERIFY(image.has_value());
+    QCOMPARE(image->width(), 1728);
+    QVERIFY2(image->height() >= 40, qPrintable(QString::number(image->height())));
+    QCOMPARE(image->pixelColor(5, 5), QColor(Qt::black));
+    QCOMPARE(image->pixelColor(1500, 35), QColor(Qt::white));
+}
+
 void PictureReadersTest::unknownExtensionReadsNothing() {
     QTemporaryDir dir;
     // Picture bytes under a name we do not read, and a name that does not even exist.
@@ -157,6 +196,22 @@ void PictureReadersTest::unreadableFilesAreNamedInTheError_data() {
         QTest::addRow("%s garbage", k.name) << k.name << garbage << expected;
         QTest::addRow("%s cut short", k.name) << k.name << whole.left(whole.size() / 3) << expected;
         QTest::addRow("%s empty", k.name) << k.name << QByteArray() << expected;
+    }
+    const struct {
+        const char* name;
+        QByteArray content;
+        const char* kind;
+    } handMade[] = {
+        {"house.wmf", wmfPicture(), "Windows metafile"},
+        {"house.emf", emfPicture(), "enhanced Windows metafile"},
+        {"house.avi", aviPicture(), "video with a readable first picture"},
+    };
+    // Raw fax data carry no length: a file cut short is a shorter fax, not an error.
+    QTest::addRow("house.fax garbage") << "house.fax" << garbage << "is not a readable fax picture.";
+    for (const auto& k : handMade) {
+        const QString expected = QStringLiteral("is not a readable %1.").arg(k.kind);
+        QTest::addRow("%s garbage", k.name) << k.name << garbage << expected;
+        QTest::addRow("%s cut short", k.name) << k.name << k.content.left(60) << expected;
     }
 }
 

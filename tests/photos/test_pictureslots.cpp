@@ -6,6 +6,7 @@
 #include "photos/openpicturedialog.h"
 #include "photos/pictureformats.h"
 #include "photos/pictureslots.h"
+#include "metafiles.h"
 #include "picturefixtures.h"
 #include "widgets/dbtextedit.h"
 
@@ -166,15 +167,25 @@ void PictureSlotsTest::dialogOffersEveryFormat() {
 void PictureSlotsTest::everyFormatIsStoredAsJpegOfItsSize() {
     EditorOffice o(1);
     const QVariant id = o.id();
+    QTemporaryDir dir;
+    QHash<QString, QString> written;
+    for (const auto& [name, content] : {std::pair{"photo.wmf", wmfPicture()},
+                                        std::pair{"photo.emf", emfPicture()},
+                                        std::pair{"photo.avi", aviPicture()}}) {
+        QFile f(dir.filePath(name));
+        QVERIFY(f.open(QIODevice::WriteOnly) && f.write(content) == content.size());
+        written.insert(name, f.fileName());
+    }
     // Between two files the column goes back to another picture, so each load shows.
     const QString other = path("large.jpg");
     for (const char* file :
          {"photo.jpg", "PHOTO.JPG", "photo.png", "transparent.png", "photo.bmp", "photo.rle",
           "photo.gif", "animated.gif", "photo.tif", "multipage.tif", "fax.tif", "photo.pcx",
           "photo8.pcx", "multipage.dcx", "photo.tga", "rle.tga", "photo.ico", "photo.cur",
-          "photo.ppm", "photo.pgm", "photo.pbm", "photo.wbmp", "photo.jp2", "photo.j2k"}) {
+          "photo.ppm", "photo.pgm", "photo.pbm", "photo.wbmp", "photo.jp2", "photo.j2k",
+          "photo.wmf", "photo.emf", "photo.avi"}) {
         doubleClick(o, 2, other);
-        doubleClick(o, 2, path(QString::fromLatin1(file)));
+        doubleClick(o, 2, written.contains(file) ? written[file] : path(QString::fromLatin1(file)));
         QVERIFY2(o.dialogs.errors().isEmpty(), qPrintable(o.dialogs.errors().join('\n')));
         QCOMPARE(o.table().state(), DataSetState::Browse);
         const QByteArray jpeg = stored(o, "Image2", id);
