@@ -42,6 +42,7 @@ QImage readBmp(const QByteArray& bytes) {
         const quint32 infoSize = in.u32();
         if (infoSize >= 40) {
             const qint64 width = in.i32(), height = std::abs(qint64(in.i32()));
+            checkPictureSize(width, height);
             in.skip(2);
             const qint64 bits = in.u16();
             const quint32 compression = in.u32();

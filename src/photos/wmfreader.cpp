@@ -1,6 +1,6 @@
 #include "photos/wmfreader.h"
 
-#include "photos/picturedecoding.h"
+#include "photos/bytereader.h"
 #include "photos/pngreader.h"
 
 #include <libwmf/api.h>
@@ -23,9 +23,42 @@ int appendPng(void* context, char* buffer, int length) {
     return length;
 }
 
+// libwmf trusts the header's sizes (it allocates what they claim) and the record lengths:
+// the records must fit the header and the file before it sees them.
+void checkStructure(const QByteArray& bytes) {
+    ByteReader in(bytes);
+    if (in.u32() == 0x9AC6CDD7)
+        in.seek(22); // the placeable header before the metafile's own
+    else
+        in.seek(0);
+    const qsizetype start = in.pos();
+    const int type = in.u16();
+    const int headerWords = in.u16();
+    const int version = in.u16();
+    const qint64 fileWords = in.u32();
+    in.skip(2); // objects
+    const qint64 maxRecord = in.u32();
+    if ((type != 1 && type != 2) || headerWords != 9 || (version != 0x0100 && version != 0x0300))
+        throw UnreadablePicture("the data are not a Windows metafile");
+    const qint64 available = (bytes.size() - start) / 2;
+    if (fileWords > available || maxRecord > fileWords || fileWords < 12)
+        throw UnreadablePicture("the metafile header does not fit the file");
+    in.seek(start + 18);
+    for (;;) {
+        const qint64 words = in.u32();
+        const int function = in.u16();
+        if (words < 3 || words > maxRecord || (in.pos() - 6 - start) / 2 + words > fileWords)
+            throw UnreadablePicture("a metafile record is damaged");
+        if (function == 0)
+            return;
+        in.skip(qsizetype(words) * 2 - 6);
+    }
+}
+
 } // namespace
 
 QImage readWmf(const QByteArray& bytes) {
+    checkStructure(bytes);
     Api w;
     wmfAPI_Options options{};
     options.function = wmf_gd_function;

@@ -240,6 +240,12 @@ void PictureReadersTest::hugeClaimsAreRefusedBeforeDecoding_data() {
     put16(tga, 12, 65535), put16(tga, 14, 65535);
     QTest::newRow("Targa of 65535 x 65535") << "huge.tga" << tga;
 
+    // A metafile whose header claims a record of 4 GB (libwmf would allocate it).
+    QByteArray wmf = wmfPicture();
+    for (int i = 22 + 12; i < 22 + 16; ++i)
+        wmf[i] = char(0xFF);
+    QTest::newRow("metafile with a 4 GB record") << "huge.wmf" << wmf;
+
     QTest::newRow("PNG of 100000 x 100000") << "huge.png" << pngClaiming(100000, 100000);
 
     // A baseline JPEG frame header claiming 65000 x 65000 pixels.
@@ -303,6 +309,12 @@ void PictureReadersTest::storedValuesAreRecognisedByContent_data() {
     header += QByteArray(4, '\0');
     QTest::newRow("graphic header, bitmap file") << header + bmp << true;
     QTest::newRow("graphic header, bare bitmap") << header + bmp.mid(14) << true;
+    // Found by the fuzzer: a width that overflowed the check of the rows' length.
+    QTest::newRow("graphic header, absurd bitmap")
+        << QByteArray::fromBase64("AQAAAVhYWFhYWFhYWFhYWFhYWFhYWFgBAAAAAAAAAFhYWFhYWFhYWFhYWFhYWFhY"
+                                  "WFhYWFhYWFhYWFhYWFhYWFhYWFhYWFhYWFhYWFhYWFhYWFhYWAAAAAAAAAAAAAAA"
+                                  "AAAAAAAAAGljbwAAAAAAAAAAAAAAAAAAAAAAAQAAANj/")
+        << false;
     QTest::newRow("empty") << QByteArray() << false;
     QTest::newRow("text") << QByteArray("Not a picture at all, only words.") << false;
     QTest::newRow("JPEG cut short") << bytes("photo.jpg").left(40) << false;
