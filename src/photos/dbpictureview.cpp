@@ -57,8 +57,7 @@ void DBPictureView::showValue() {
     if (m_pending)
         return;
     const data::Field* field = m_link->field();
-    const QByteArray bytes =
-        field && m_link->dataSet()->active() ? field->asBytes() : QByteArray();
+    const QByteArray bytes = field && m_link->dataSet()->active() ? field->asBytes() : QByteArray();
     if (bytes == m_storedBytes && (m_decodeDue || !m_picture.isNull() || bytes.isEmpty()))
         return; // the same value: nothing to decode again
     m_storedBytes = bytes;
@@ -85,8 +84,9 @@ QImage DBPictureView::picture() {
     return m_picture;
 }
 
-void DBPictureView::setPicture(const QImage& picture) {
+void DBPictureView::setPicture(const QImage& picture, const QByteArray& encoded) {
     m_picture = picture;
+    m_pendingJpeg = encoded;
     m_decodeDue = false;
     m_pending = true;
     updateScrollBars();
@@ -97,8 +97,10 @@ void DBPictureView::writeValue() {
     data::Field* field = m_link->field();
     if (!m_pending || !field)
         return;
-    const QByteArray jpeg = encodeJpeg(m_picture, JpegQuality);
+    const QByteArray jpeg =
+        m_pendingJpeg.isEmpty() ? encodeJpeg(m_picture, JpegQuality) : m_pendingJpeg;
     field->setValue(jpeg);
+    m_pendingJpeg.clear();
     // The column now holds the picture; it is shown as stored when next painted or asked for.
     m_pending = false;
     m_storedBytes = jpeg;

@@ -27,7 +27,8 @@ public:
     // The picture shown: the pending one, or the column's, decoded when first asked for.
     QImage picture();
     // Replaces the picture and marks the column as changed (what a file read does).
-    void setPicture(const QImage& picture);
+    // `encoded`, when given, is that picture already as JPEG at JpegQuality.
+    void setPicture(const QImage& picture, const QByteArray& encoded = {});
     bool hasPendingPicture() const { return m_pending; }
     // Writes a pending picture into the column as JPEG; throws what the field refuses.
     void writeValue();
@@ -52,6 +53,7 @@ private:
     widgets::FieldDataLink* m_link;
     QByteArray m_storedBytes; // the column value the picture was or will be decoded from
     QImage m_picture;
+    QByteArray m_pendingJpeg; // the pending picture encoded, when reading gave it
     bool m_decodeDue = false;
     bool m_pending = false;
     bool m_scrollBars = true;

@@ -41,16 +41,35 @@ QColor colorRef(std::uint32_t c) {
 // A stock pen or brush, by its number.
 bool selectStock(QPainter& p, std::uint32_t index) {
     switch (index & ~StockObject) {
-    case 0: p.setBrush(Qt::white); return true;
-    case 1: p.setBrush(QColor(192, 192, 192)); return true;
-    case 2: p.setBrush(QColor(128, 128, 128)); return true;
-    case 3: p.setBrush(QColor(64, 64, 64)); return true;
-    case 4: p.setBrush(Qt::black); return true;
-    case 5: p.setBrush(Qt::NoBrush); return true;
-    case 6: p.setPen(QPen(Qt::white, 0)); return true;
-    case 7: p.setPen(QPen(Qt::black, 0)); return true;
-    case 8: p.setPen(Qt::NoPen); return true;
-    default: return false;
+    case 0:
+        p.setBrush(Qt::white);
+        return true;
+    case 1:
+        p.setBrush(QColor(192, 192, 192));
+        return true;
+    case 2:
+        p.setBrush(QColor(128, 128, 128));
+        return true;
+    case 3:
+        p.setBrush(QColor(64, 64, 64));
+        return true;
+    case 4:
+        p.setBrush(Qt::black);
+        return true;
+    case 5:
+        p.setBrush(Qt::NoBrush);
+        return true;
+    case 6:
+        p.setPen(QPen(Qt::white, 0));
+        return true;
+    case 7:
+        p.setPen(QPen(Qt::black, 0));
+        return true;
+    case 8:
+        p.setPen(Qt::NoPen);
+        return true;
+    default:
+        return false;
     }
 }
 
@@ -94,7 +113,7 @@ QImage readEmf(const QByteArray& bytes) {
         throw UnreadablePicture("the data are not an enhanced metafile");
     const std::uint32_t headerSize = in.u32();
     const QRectF bounds = rectangle(in);
-    in.skip(16); // frame
+    in.skip(16);                // frame
     if (in.u32() != 0x464D4520) // " EMF"
         throw UnreadablePicture("the data are not an enhanced metafile");
     if (headerSize < 88 || headerSize % 4 || headerSize > std::uint32_t(bytes.size()))
@@ -128,10 +147,18 @@ QImage readEmf(const QByteArray& bytes) {
         case Eof:
             ended = true;
             break;
-        case SetWindowExtEx: mapping.windowExt = QSizeF(in.i32(), in.i32()); break;
-        case SetWindowOrgEx: mapping.windowOrg = QPointF(in.i32(), in.i32()); break;
-        case SetViewportExtEx: mapping.viewportExt = QSizeF(in.i32(), in.i32()); break;
-        case SetViewportOrgEx: mapping.viewportOrg = QPointF(in.i32(), in.i32()); break;
+        case SetWindowExtEx:
+            mapping.windowExt = QSizeF(in.i32(), in.i32());
+            break;
+        case SetWindowOrgEx:
+            mapping.windowOrg = QPointF(in.i32(), in.i32());
+            break;
+        case SetViewportExtEx:
+            mapping.viewportExt = QSizeF(in.i32(), in.i32());
+            break;
+        case SetViewportOrgEx:
+            mapping.viewportOrg = QPointF(in.i32(), in.i32());
+            break;
         case CreatePen: {
             const std::uint32_t index = in.u32();
             const std::uint32_t style = in.u32();
@@ -171,9 +198,15 @@ QImage readEmf(const QByteArray& bytes) {
         // Drawing records, in logical coordinates mapped onto the bitmap.
         painter.setTransform(mapping.transform() * device);
         switch (type) {
-        case Rectangle: painter.drawRect(rectangle(in)); break;
-        case Ellipse: painter.drawEllipse(rectangle(in)); break;
-        case MoveToEx: position = QPointF(in.i32(), in.i32()); break;
+        case Rectangle:
+            painter.drawRect(rectangle(in));
+            break;
+        case Ellipse:
+            painter.drawEllipse(rectangle(in));
+            break;
+        case MoveToEx:
+            position = QPointF(in.i32(), in.i32());
+            break;
         case LineTo: {
             const QPointF to(in.i32(), in.i32());
             painter.drawLine(position, to);

@@ -33,7 +33,9 @@ tsize_t writeNothing(thandle_t, tdata_t, tsize_t) {
 }
 toff_t seekMemory(thandle_t h, toff_t offset, int whence) {
     auto* m = static_cast<Memory*>(h);
-    const toff_t base = whence == SEEK_CUR ? m->pos : whence == SEEK_END ? toff_t(m->bytes.size()) : 0;
+    const toff_t base = whence == SEEK_CUR   ? m->pos
+                        : whence == SEEK_END ? toff_t(m->bytes.size())
+                                             : 0;
     m->pos = std::min<toff_t>(base + offset, toff_t(m->bytes.size()));
     return m->pos;
 }
@@ -53,16 +55,16 @@ QByteArray wrap(const QByteArray& raw, quint32 options) {
     };
     const quint32 stripAt = 8 + 2 + 10 * 12 + 4;
     const Entry entries[] = {
-        {256, 4, 1, FaxWidth},               // width
-        {257, 4, 1, MaxFaxLines},            // height: as many lines as decode
-        {258, 3, 1, 1},                      // one bit a sample
-        {259, 3, 1, 3},                      // CCITT Group 3
-        {262, 3, 1, 0},                      // white is zero
-        {273, 4, 1, stripAt},                // strip offset
-        {277, 3, 1, 1},                      // one sample a pixel
-        {278, 4, 1, MaxFaxLines},            // rows in the strip
-        {279, 4, 1, quint32(raw.size())},    // strip bytes
-        {292, 4, 1, options},                // Group 3 options
+        {256, 4, 1, FaxWidth},            // width
+        {257, 4, 1, MaxFaxLines},         // height: as many lines as decode
+        {258, 3, 1, 1},                   // one bit a sample
+        {259, 3, 1, 3},                   // CCITT Group 3
+        {262, 3, 1, 0},                   // white is zero
+        {273, 4, 1, stripAt},             // strip offset
+        {277, 3, 1, 1},                   // one sample a pixel
+        {278, 4, 1, MaxFaxLines},         // rows in the strip
+        {279, 4, 1, quint32(raw.size())}, // strip bytes
+        {292, 4, 1, options},             // Group 3 options
     };
     QByteArray tiff("II*\0\x08\0\0\0", 8);
     const auto put16 = [&](quint16 v) { tiff.append(char(v & 0xFF)).append(char(v >> 8)); };

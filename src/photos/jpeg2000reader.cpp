@@ -109,8 +109,7 @@ QImage readJpeg2000(const QByteArray& bytes) {
         throw UnreadablePicture("the JPEG 2000 picture has no colours");
     for (OPJ_UINT32 i = 0; i < img.numcomps; ++i) {
         const opj_image_comp_t& c = img.comps[i];
-        if (!c.data || c.w == 0 || c.h == 0 || c.dx == 0 || c.dy == 0 || c.prec < 1 ||
-            c.prec > 31)
+        if (!c.data || c.w == 0 || c.h == 0 || c.dx == 0 || c.dy == 0 || c.prec < 1 || c.prec > 31)
             throw UnreadablePicture("the JPEG 2000 picture is damaged");
     }
     const int width = int(img.comps[0].w * img.comps[0].dx);

@@ -3,10 +3,14 @@
 #include "photos/picturedecoding.h"
 
 #include <QPainter>
+#include <condition_variable>
 #include <csetjmp>
 #include <cstdio>
+#include <jerror.h>
 #include <jpeglib.h>
+#include <mutex>
 #include <new>
+#include <thread>
 
 namespace hb::photos {
 namespace {
@@ -25,15 +29,28 @@ void onError(j_common_ptr info) {
     std::longjmp(manager->jump, 1);
 }
 
-void ignoreMessage(j_common_ptr, int) {}
+// Warnings are passed over (many cameras' files carry a few stray bytes), except the end of
+// the data before the end of the picture: libjpeg would fill the rest with grey.
+void onMessage(j_common_ptr info, int level) {
+    if (level < 0 && info->err->msg_code == JWRN_JPEG_EOF)
+        onError(info);
+}
+
+// Told of the decoder's progress: the picture is allocated, and how many rows are decoded.
+struct DecodeProgress {
+    void (*started)(void* context) = nullptr;
+    void (*rowsDone)(void* context, int rows) = nullptr;
+    void* context = nullptr;
+};
 
 // Decodes without C++ objects in the frame that setjmp returns to; false on any error.
-bool decodeInto(const QByteArray& bytes, QImage& out, const char** failure) {
+bool decodeInto(const QByteArray& bytes, QImage& out, const char** failure,
+                const DecodeProgress& progress = {}) {
     jpeg_decompress_struct info;
     ErrorManager errors;
     info.err = jpeg_std_error(&errors.base);
     errors.base.error_exit = onError;
-    errors.base.emit_message = ignoreMessage;
+    errors.base.emit_message = onMessage;
     if (setjmp(errors.jump)) {
         jpeg_destroy_decompress(&info);
         *failure = "the JPEG data are damaged";
@@ -61,6 +78,8 @@ bool decodeInto(const QByteArray& bytes, QImage& out, const char** failure) {
         *failure = "not enough memory for the picture";
         return false;
     }
+    if (progress.started)
+        progress.started(progress.context);
     while (info.output_scanline < info.output_height) {
         JSAMPROW row = out.scanLine(int(info.output_scanline));
         jpeg_read_scanlines(&info, &row, 1);
@@ -75,6 +94,9 @@ bool decodeInto(const QByteArray& bytes, QImage& out, const char** failure) {
                 p[3] = 255;
             }
         }
+        if (progress.rowsDone &&
+            (info.output_scanline % 16 == 0 || info.output_scanline == info.output_height))
+            progress.rowsDone(progress.context, int(info.output_scanline));
     }
     jpeg_finish_decompress(&info);
     jpeg_destroy_decompress(&info);
@@ -87,12 +109,16 @@ struct EncodeBuffer {
     ~EncodeBuffer() { std::free(data); }
 };
 
-bool encodeInto(const QImage& picture, int quality, EncodeBuffer& buffer) {
+// Waits until row `y` of the picture may be read; false when it never will be.
+using RowGate = bool (*)(void* context, int y);
+
+bool encodeInto(const QImage& picture, int quality, EncodeBuffer& buffer, RowGate gate = nullptr,
+                void* gateContext = nullptr) {
     jpeg_compress_struct info;
     ErrorManager errors;
     info.err = jpeg_std_error(&errors.base);
     errors.base.error_exit = onError;
-    errors.base.emit_message = ignoreMessage;
+    errors.base.emit_message = onMessage;
     if (setjmp(errors.jump)) {
         jpeg_destroy_compress(&info);
         return false;
@@ -107,6 +133,10 @@ bool encodeInto(const QImage& picture, int quality, EncodeBuffer& buffer) {
     jpeg_set_quality(&info, quality, TRUE);
     jpeg_start_compress(&info, TRUE);
     while (info.next_scanline < info.image_height) {
+        if (gate && !gate(gateContext, int(info.next_scanline))) {
+            jpeg_destroy_compress(&info);
+            return false;
+        }
         auto row = const_cast<JSAMPROW>(picture.constScanLine(int(info.next_scanline)));
         jpeg_write_scanlines(&info, &row, 1);
     }
@@ -115,7 +145,72 @@ bool encodeInto(const QImage& picture, int quality, EncodeBuffer& buffer) {
     return true;
 }
 
+// A decode on a second thread that the encoder follows row by row.
+struct Transcode {
+    std::mutex mutex;
+    std::condition_variable changed;
+    int rows = 0;
+    bool started = false;
+    bool finished = false;
+
+    static void onStarted(void* context) {
+        auto* t = static_cast<Transcode*>(context);
+        const std::lock_guard lock(t->mutex);
+        t->started = true;
+        t->changed.notify_all();
+    }
+    static void onRows(void* context, int rows) {
+        auto* t = static_cast<Transcode*>(context);
+        const std::lock_guard lock(t->mutex);
+        t->rows = rows;
+        t->changed.notify_all();
+    }
+    void finish() {
+        const std::lock_guard lock(mutex);
+        finished = true;
+        changed.notify_all();
+    }
+    // True once the picture exists, false when the decode ended without one.
+    bool waitForStart() {
+        std::unique_lock lock(mutex);
+        changed.wait(lock, [this] { return started || finished; });
+        return started;
+    }
+    static bool rowReady(void* context, int y) {
+        auto* t = static_cast<Transcode*>(context);
+        std::unique_lock lock(t->mutex);
+        t->changed.wait(lock, [&] { return t->rows > y || t->finished; });
+        return t->rows > y;
+    }
+};
+
 } // namespace
+
+DecodedJpeg decodeJpegAndEncode(const QByteArray& bytes, int quality) {
+    Transcode transcode;
+    QImage image;
+    const char* failure = nullptr;
+    bool decoded = false;
+    std::thread decoder([&] {
+        decoded = decodeInto(bytes, image, &failure,
+                             {Transcode::onStarted, Transcode::onRows, &transcode});
+        transcode.finish();
+    });
+    EncodeBuffer buffer;
+    bool encoded = false;
+    if (transcode.waitForStart()) {
+        // The encoder reads rows the decoder has finished, never one it is writing.
+        const QImage rows(image.constBits(), image.width(), image.height(), image.bytesPerLine(),
+                          QImage::Format_RGB32);
+        encoded = encodeInto(rows, quality, buffer, Transcode::rowReady, &transcode);
+    }
+    decoder.join();
+    if (!decoded)
+        throw UnreadablePicture(failure ? failure : "the JPEG data are damaged");
+    if (!encoded)
+        throw std::bad_alloc();
+    return {image, QByteArray(reinterpret_cast<const char*>(buffer.data), qsizetype(buffer.size))};
+}
 
 QImage decodeJpeg(const QByteArray& bytes) {
     QImage image;

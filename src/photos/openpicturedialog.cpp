@@ -11,10 +11,9 @@ QList<widgets::FileFilter> OpenPictureDialog::filters() {
         QStringList patterns;
         for (const QString& extension : format.extensions)
             patterns << QStringLiteral("*.") + extension;
-        entries << widgets::FileFilter{
-            format.description + QStringLiteral(" (") + format.extensions.join(';').toUpper() +
-                QLatin1Char(')'),
-            patterns.join(';')};
+        entries << widgets::FileFilter{format.description + QStringLiteral(" (") +
+                                           format.extensions.join(';').toUpper() + QLatin1Char(')'),
+                                       patterns.join(';')};
         all << patterns;
     }
     entries.prepend(widgets::FileFilter{QStringLiteral("All graphics"), all.join(';')});

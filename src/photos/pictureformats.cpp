@@ -97,15 +97,15 @@ QByteArray readWholeFile(const QString& path) {
     if (QFileInfo(path).isDir())
         throw Error(QStringLiteral("The file \"%1\" cannot be opened: it is a folder.").arg(shown));
     if (!file.open(QIODevice::ReadOnly))
-        throw Error(QStringLiteral("The file \"%1\" cannot be opened: %2.")
-                        .arg(shown, file.errorString()));
+        throw Error(
+            QStringLiteral("The file \"%1\" cannot be opened: %2.").arg(shown, file.errorString()));
     if (file.size() > MaxFileBytes)
-        throw Error(QStringLiteral("The file \"%1\" is too large to be read as a picture.")
-                        .arg(shown));
+        throw Error(
+            QStringLiteral("The file \"%1\" is too large to be read as a picture.").arg(shown));
     QByteArray bytes = file.readAll();
     if (file.error() != QFileDevice::NoError)
-        throw Error(QStringLiteral("The file \"%1\" cannot be read: %2.")
-                        .arg(shown, file.errorString()));
+        throw Error(
+            QStringLiteral("The file \"%1\" cannot be read: %2.").arg(shown, file.errorString()));
     return bytes;
 }
 
@@ -169,14 +169,28 @@ const QList<DialogFormat>& dialogFormats() {
 }
 
 std::optional<QImage> readPictureFile(const QString& path) {
+    std::optional<PictureFile> file = loadPictureFile(path, 0);
+    if (!file)
+        return std::nullopt;
+    return file->picture;
+}
+
+std::optional<PictureFile> loadPictureFile(const QString& path, int storeQuality) {
     const ExtensionReader* reader = readerFor(path);
     if (!reader)
         return std::nullopt;
     const QByteArray bytes = readWholeFile(path);
     try {
-        QImage image = reader->read(bytes);
-        if (!image.isNull())
-            return image;
+        PictureFile file;
+        if (storeQuality > 0 && reader->read.target<QImage (*)(const QByteArray&)>() &&
+            *reader->read.target<QImage (*)(const QByteArray&)>() == &decodeJpeg) {
+            DecodedJpeg decoded = decodeJpegAndEncode(bytes, storeQuality);
+            file = {decoded.picture, decoded.encoded};
+        } else {
+            file.picture = reader->read(bytes);
+        }
+        if (!file.picture.isNull())
+            return file;
     } catch (const UnreadablePicture&) {
     } catch (const std::bad_alloc&) {
     }

@@ -23,6 +23,14 @@ const QList<DialogFormat>& dialogFormats();
 // its contents are not a readable picture of that kind.
 std::optional<QImage> readPictureFile(const QString& path);
 
+// A picture file read for a slot: the picture and, where reading gave it on the way (JPEG
+// files), the picture already encoded as JPEG at `storeQuality`; else that stays empty.
+struct PictureFile {
+    QImage picture;
+    QByteArray storedJpeg;
+};
+std::optional<PictureFile> loadPictureFile(const QString& path, int storeQuality);
+
 // A stored column value recognised by its content: JPEG, BMP, GIF, PCX, TIFF, PNG, Targa,
 // portable any-map, ICO, JPEG 2000 file and code stream, WBMP, or a Windows bitmap behind the
 // 8-byte graphic header. Anything else, or damaged data, gives a null picture.

@@ -6,11 +6,11 @@
 namespace hb::photos {
 
 bool PictureIO::loadFromFile(const QString& path) {
-    const std::optional<QImage> picture = readPictureFile(path);
-    if (!picture)
+    const std::optional<PictureFile> file = loadPictureFile(path, DBPictureView::JpegQuality);
+    if (!file)
         return false;
     if (m_view)
-        m_view->setPicture(*picture);
+        m_view->setPicture(file->picture, file->storedJpeg);
     return true;
 }
 

@@ -101,8 +101,9 @@ PictureSlots::PictureSlots(data::DataSource* PropertySource, QWidget* picturesSh
             &PictureSlots::ImageEnDBView3DblClick, &PictureSlots::ImageEnDBView4DblClick,
             &PictureSlots::ImageEnDBView5DblClick, &PictureSlots::ImageEnDBView6DblClick,
             &PictureSlots::ImageEnDBView7DblClick};
-        connect(m_views[size_t(i)], &DBPictureView::doubleClicked, this,
-                [this, handler = handlers[i]] { widgets::guarded([=, this] { (this->*handler)(); }); });
+        connect(
+            m_views[size_t(i)], &DBPictureView::doubleClicked, this,
+            [this, handler = handlers[i]] { widgets::guarded([=, this] { (this->*handler)(); }); });
     }
     ImageEnIO1 = m_ios[0];
     ImageEnIO2 = m_ios[1];

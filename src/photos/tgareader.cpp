@@ -66,12 +66,12 @@ QImage readTga(const QByteArray& bytes) {
 
     const bool rle = imageType >= 9;
     const int type = rle ? imageType - 8 : imageType;
-    const bool validDepth = (type == 1 && (depth == 8 || depth == 16) && mapType == 1) ||
-                            (type == 2 && (depth == 15 || depth == 16 || depth == 24 ||
-                                           depth == 32)) ||
-                            (type == 3 && (depth == 8 || depth == 16));
-    if (mapType > 1 || type < 1 || type > 3 || (imageType > 3 && imageType < 9) ||
-        imageType > 11 || !validDepth || (descriptor & 0xC0))
+    const bool validDepth =
+        (type == 1 && (depth == 8 || depth == 16) && mapType == 1) ||
+        (type == 2 && (depth == 15 || depth == 16 || depth == 24 || depth == 32)) ||
+        (type == 3 && (depth == 8 || depth == 16));
+    if (mapType > 1 || type < 1 || type > 3 || (imageType > 3 && imageType < 9) || imageType > 11 ||
+        !validDepth || (descriptor & 0xC0))
         throw UnreadablePicture("the data are not a Targa picture");
     if (mapType == 1 && mapDepth != 15 && mapDepth != 16 && mapDepth != 24 && mapDepth != 32)
         throw UnreadablePicture("the Targa colour map is damaged");
@@ -93,12 +93,12 @@ QImage readTga(const QByteArray& bytes) {
     if (rle ? in.left() * 64 < count : in.left() < count * ((depth + 7) / 8))
         ByteReader::truncated();
 
-    QImage image = allocatePicture(width, height,
-                                   alpha ? QImage::Format_ARGB32 : QImage::Format_RGB32);
+    QImage image =
+        allocatePicture(width, height, alpha ? QImage::Format_ARGB32 : QImage::Format_RGB32);
     const bool rightToLeft = descriptor & 0x10;
     const bool topDown = descriptor & 0x20;
     PixelReader pixels(in, type, depth, alpha, palette);
-    int run = 0;        // pixels left in the current packet
+    int run = 0;         // pixels left in the current packet
     bool repeat = false; // the packet repeats one colour
     QRgb colour = 0;
     for (int row = 0; row < height; ++row) {

@@ -1,9 +1,9 @@
 #include "property/propertypage.h"
 
+#include "photos/pictureslots.h"
 #include "property/propertyactions.h"
 #include "property/propertydata.h"
 #include "property/propertylifecycle.h"
-#include "photos/pictureslots.h"
 #include "property/taskgrid.h"
 #include "widgets/dbcheckbox.h"
 #include "widgets/dbdateedit.h"

@@ -4,10 +4,10 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGridLayout>
-#include <QLabel>
-#include <QPixmap>
 #include <QInputDialog>
+#include <QLabel>
 #include <QLineEdit>
+#include <QPixmap>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
 
@@ -33,7 +33,8 @@ QString openWithPreview(QWidget* parent, const FileRequest& request) {
         QStringList patterns = f.patterns.split(QLatin1Char(';'), Qt::SkipEmptyParts);
         for (QString& p : patterns)
             p = caseBlind(p);
-        names << f.label + QStringLiteral(" (") + patterns.join(QLatin1Char(' ')) + QLatin1Char(')');
+        names << f.label + QStringLiteral(" (") + patterns.join(QLatin1Char(' ')) +
+                     QLatin1Char(')');
     }
     if (!names.isEmpty()) {
         dialog.setNameFilters(names);

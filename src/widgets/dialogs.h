@@ -34,8 +34,9 @@ struct FileFilter {
 struct FileRequest {
     QString caption;
     QString folder;
-    QString filter;            // "Pictures (*.jpg *.png);;All files (*)"
-    QList<FileFilter> filters; // when given, the type list instead of `filter`, starting on the first
+    QString filter; // "Pictures (*.jpg *.png);;All files (*)"
+    QList<FileFilter>
+        filters; // when given, the type list instead of `filter`, starting on the first
     // When given, a preview beside the list shows what it makes of the selected file.
     std::function<QImage(const QString& path)> preview;
 };

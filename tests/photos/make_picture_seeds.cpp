@@ -26,8 +26,9 @@ int main(int argc, char** argv) {
         {"dcx", {"*.dcx"}},
         {"tga", {"*.tga"}},
         {"fax", {"*.fax", "fax*.tif"}},
-        {"stored", {"*.jpg", "*.png", "*.bmp", "*.gif", "*.tif", "*.pcx", "*.tga", "*.ppm",
-                    "*.ico", "*.jp2", "*.j2k", "*.wbmp"}},
+        {"stored",
+         {"*.jpg", "*.png", "*.bmp", "*.gif", "*.tif", "*.pcx", "*.tga", "*.ppm", "*.ico", "*.jp2",
+          "*.j2k", "*.wbmp"}},
     };
     bool ok = true;
     for (const auto& s : sorted)

@@ -77,7 +77,7 @@ inline QByteArray emfPicture() {
     records.u32(14).u32(20).u32(0).u32(16).u32(20);
     Bytes header;
     header.u32(1).u32(88).u32(0).u32(0).u32(39).u32(29); // bounds
-    header.u32(0).u32(0).u32(1058).u32(793);              // frame, 0.01 mm
+    header.u32(0).u32(0).u32(1058).u32(793);             // frame, 0.01 mm
     header.u32(0x464D4520).u32(0x10000);
     header.u32(quint32(88 + records.size())).u32(9).u16(3).u16(0);
     header.u32(0).u32(0).u32(0).u32(1024).u32(768).u32(320).u32(240);
@@ -90,7 +90,9 @@ inline QByteArray aviFrame(bool first) {
     for (int y = 29; y >= 0; --y)
         for (int x = 0; x < 40; ++x) {
             const quint32 c = !first ? 0x2020C0 : (x < 20 && y < 15) ? YellowRef : BlueRef;
-            frame.append(char((c >> 16) & 0xFF)).append(char((c >> 8) & 0xFF)).append(char(c & 0xFF));
+            frame.append(char((c >> 16) & 0xFF))
+                .append(char((c >> 8) & 0xFF))
+                .append(char(c & 0xFF));
         }
     return frame;
 }

@@ -1,8 +1,8 @@
 // The picture readers on fixtures written by another program, on damaged and hostile files,
 // the stored JPEG and the recognition of stored values by their content.
+#include "metafiles.h"
 #include "photos/jpegcodec.h"
 #include "photos/pictureformats.h"
-#include "metafiles.h"
 #include "picturefixtures.h"
 #include "platform/errors.h"
 
@@ -47,8 +47,8 @@ QByteArray be32(quint32 v) {
 // A PNG whose header claims the given size, its checksum right, with no pixels behind it.
 QByteArray pngClaiming(quint32 width, quint32 height) {
     QByteArray chunk = "IHDR" + be32(width) + be32(height) + QByteArray("\x08\x02\x00\x00\x00", 5);
-    const quint32 crc = quint32(crc32(0, reinterpret_cast<const Bytef*>(chunk.constData()),
-                                      uInt(chunk.size())));
+    const quint32 crc =
+        quint32(crc32(0, reinterpret_cast<const Bytef*>(chunk.constData()), uInt(chunk.size())));
     return QByteArray("\x89PNG\r\n\x1A\n", 8) + be32(13) + chunk + be32(crc);
 }
 
@@ -71,6 +71,7 @@ private slots:
     void hugeClaimsAreRefusedBeforeDecoding_data();
     void hugeClaimsAreRefusedBeforeDecoding();
     void storedJpegIsBareAtQuality25();
+    void jpegIsEncodedWhileItIsDecoded();
     void transparencyIsLaidOnWhite();
     void storedValuesAreRecognisedByContent_data();
     void storedValuesAreRecognisedByContent();
@@ -85,15 +86,15 @@ void PictureReadersTest::readsEachFormatByItsExtension_data() {
         bool mono;
         int tolerance;
     } rows[] = {
-        {"photo.jpg", false, 24},     {"PHOTO.JPG", false, 24},     {"photo.Jpeg", false, 24},
-        {"photo.png", false, 0},      {"photo.bmp", false, 0},      {"photo.dib", false, 0},
-        {"photo.rle", false, 0},      {"photo.gif", false, 0},      {"photo.tif", false, 0},
-        {"fax.tif", true, 0},         {"fax4.tif", true, 0},        {"photo.pcx", false, 0},
-        {"photo8.pcx", false, 0},     {"mono.pcx", true, 0},        {"photo.tga", false, 0},
-        {"rle.tga", false, 0},        {"palette.tga", false, 0},    {"photo.ico", false, 0},
-        {"photo.cur", false, 0},      {"photo.ppm", false, 0},      {"photo.pxm", false, 0},
-        {"photo.pgm", true, 0},       {"photo.pbm", true, 0},       {"photo.wbmp", true, 0},
-        {"photo.jp2", false, 0},      {"photo.j2k", false, 0},
+        {"photo.jpg", false, 24}, {"PHOTO.JPG", false, 24},  {"photo.Jpeg", false, 24},
+        {"photo.png", false, 0},  {"photo.bmp", false, 0},   {"photo.dib", false, 0},
+        {"photo.rle", false, 0},  {"photo.gif", false, 0},   {"photo.tif", false, 0},
+        {"fax.tif", true, 0},     {"fax4.tif", true, 0},     {"photo.pcx", false, 0},
+        {"photo8.pcx", false, 0}, {"mono.pcx", true, 0},     {"photo.tga", false, 0},
+        {"rle.tga", false, 0},    {"palette.tga", false, 0}, {"photo.ico", false, 0},
+        {"photo.cur", false, 0},  {"photo.ppm", false, 0},   {"photo.pxm", false, 0},
+        {"photo.pgm", true, 0},   {"photo.pbm", true, 0},    {"photo.wbmp", true, 0},
+        {"photo.jp2", false, 0},  {"photo.j2k", false, 0},
     };
     for (const auto& r : rows)
         QTest::newRow(r.file) << QString::fromLatin1(r.file) << r.mono << r.tolerance;
@@ -207,7 +208,8 @@ void PictureReadersTest::unreadableFilesAreNamedInTheError_data() {
         {"house.avi", aviPicture(), "video with a readable first picture"},
     };
     // Raw fax data carry no length: a file cut short is a shorter fax, not an error.
-    QTest::addRow("house.fax garbage") << "house.fax" << garbage << "is not a readable fax picture.";
+    QTest::addRow("house.fax garbage")
+        << "house.fax" << garbage << "is not a readable fax picture.";
     for (const auto& k : handMade) {
         const QString expected = QStringLiteral("is not a readable %1.").arg(k.kind);
         QTest::addRow("%s garbage", k.name) << k.name << garbage << expected;
@@ -285,6 +287,20 @@ void PictureReadersTest::storedJpegIsBareAtQuality25() {
     QVERIFY2(wrong.isEmpty(), qPrintable(wrong));
 }
 
+void PictureReadersTest::jpegIsEncodedWhileItIsDecoded() {
+    // The encoder follows the decoder row by row on another thread: what it gives must be what
+    // encoding the finished picture gives.
+    const std::optional<photos::PictureFile> file = photos::loadPictureFile(path("large.jpg"), 25);
+    QVERIFY(file.has_value());
+    QCOMPARE(file->picture.size(), QSize(2000, 1500));
+    QVERIFY(file->storedJpeg == photos::encodeJpeg(file->picture, 25));
+    // Damaged data stop both without a picture.
+    QTemporaryDir dir;
+    const QByteArray whole = bytes("large.jpg");
+    const QString cut = write(dir, "cut.jpg", whole.left(whole.size() / 2));
+    QVERIFY(readError(cut).endsWith("is not a readable JPEG picture."));
+}
+
 void PictureReadersTest::transparencyIsLaidOnWhite() {
     const QImage picture = *photos::readPictureFile(path("transparent.png"));
     QVERIFY(picture.hasAlphaChannel());
@@ -298,9 +314,9 @@ void PictureReadersTest::transparencyIsLaidOnWhite() {
 void PictureReadersTest::storedValuesAreRecognisedByContent_data() {
     QTest::addColumn<QByteArray>("value");
     QTest::addColumn<bool>("shown");
-    for (const char* file : {"photo.jpg", "photo.bmp", "photo.gif", "photo.pcx", "photo.tif",
-                             "photo.png", "photo.tga", "rle.tga", "photo.ppm", "photo.ico",
-                             "photo.jp2", "photo.j2k", "photo.wbmp"})
+    for (const char* file :
+         {"photo.jpg", "photo.bmp", "photo.gif", "photo.pcx", "photo.tif", "photo.png", "photo.tga",
+          "rle.tga", "photo.ppm", "photo.ico", "photo.jp2", "photo.j2k", "photo.wbmp"})
         QTest::newRow(file) << bytes(QString::fromLatin1(file)) << true;
     // The graphic header of another program's picture columns, before a bitmap file and
     // before a bare bitmap without its file header.

@@ -1,12 +1,12 @@
 // The seven picture slots on a real office: where they sit, the dialog they open, and what a
 // double click stores through the row's post.
 #include "../property/editorfixture.h"
+#include "metafiles.h"
 #include "photos/dbpictureview.h"
 #include "photos/jpegcodec.h"
 #include "photos/openpicturedialog.h"
 #include "photos/pictureformats.h"
 #include "photos/pictureslots.h"
-#include "metafiles.h"
 #include "picturefixtures.h"
 #include "widgets/dbtextedit.h"
 
@@ -45,9 +45,10 @@ void doubleClick(EditorOffice& o, int slot, const QString& file) {
 
 // The stored value of a column of the current property, as the database holds it.
 QByteArray stored(EditorOffice& o, const char* column, const QVariant& id) {
-    return o.scalar(QStringLiteral("SELECT %1 FROM dbo.Property WHERE Id = ?")
-                        .arg(QString::fromLatin1(column)),
-                    {id})
+    return o
+        .scalar(QStringLiteral("SELECT %1 FROM dbo.Property WHERE Id = ?")
+                    .arg(QString::fromLatin1(column)),
+                {id})
         .toByteArray();
 }
 
@@ -169,9 +170,9 @@ void PictureSlotsTest::everyFormatIsStoredAsJpegOfItsSize() {
     const QVariant id = o.id();
     QTemporaryDir dir;
     QHash<QString, QString> written;
-    for (const auto& [name, content] : {std::pair{"photo.wmf", wmfPicture()},
-                                        std::pair{"photo.emf", emfPicture()},
-                                        std::pair{"photo.avi", aviPicture()}}) {
+    for (const auto& [name, content] :
+         {std::pair{"photo.wmf", wmfPicture()}, std::pair{"photo.emf", emfPicture()},
+          std::pair{"photo.avi", aviPicture()}}) {
         QFile f(dir.filePath(name));
         QVERIFY(f.open(QIODevice::WriteOnly) && f.write(content) == content.size());
         written.insert(name, f.fileName());
@@ -179,11 +180,11 @@ void PictureSlotsTest::everyFormatIsStoredAsJpegOfItsSize() {
     // Between two files the column goes back to another picture, so each load shows.
     const QString other = path("large.jpg");
     for (const char* file :
-         {"photo.jpg", "PHOTO.JPG", "photo.png", "transparent.png", "photo.bmp", "photo.rle",
-          "photo.gif", "animated.gif", "photo.tif", "multipage.tif", "fax.tif", "photo.pcx",
-          "photo8.pcx", "multipage.dcx", "photo.tga", "rle.tga", "photo.ico", "photo.cur",
-          "photo.ppm", "photo.pgm", "photo.pbm", "photo.wbmp", "photo.jp2", "photo.j2k",
-          "photo.wmf", "photo.emf", "photo.avi"}) {
+         {"photo.jpg",  "PHOTO.JPG",     "photo.png", "transparent.png", "photo.bmp", "photo.rle",
+          "photo.gif",  "animated.gif",  "photo.tif", "multipage.tif",   "fax.tif",   "photo.pcx",
+          "photo8.pcx", "multipage.dcx", "photo.tga", "rle.tga",         "photo.ico", "photo.cur",
+          "photo.ppm",  "photo.pgm",     "photo.pbm", "photo.wbmp",      "photo.jp2", "photo.j2k",
+          "photo.wmf",  "photo.emf",     "photo.avi"}) {
         doubleClick(o, 2, other);
         doubleClick(o, 2, written.contains(file) ? written[file] : path(QString::fromLatin1(file)));
         QVERIFY2(o.dialogs.errors().isEmpty(), qPrintable(o.dialogs.errors().join('\n')));
@@ -287,8 +288,8 @@ void PictureSlotsTest::unreadableFileKeepsTheStoredPicture_data() {
     QTest::newRow("missing") << "gone.jpg" << QByteArray() << "cannot be opened: No such file";
     QTest::newRow("damaged") << "house.pcx" << bytes("photo.pcx").left(150)
                              << "is not a readable PCX picture.";
-    QTest::newRow("not a picture") << "house.png" << QByteArray("Dear seller,") 
-                                   << "is not a readable PNG picture.";
+    QTest::newRow("not a picture")
+        << "house.png" << QByteArray("Dear seller,") << "is not a readable PNG picture.";
 }
 
 void PictureSlotsTest::unreadableFileKeepsTheStoredPicture() {
