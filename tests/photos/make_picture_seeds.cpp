@@ -1,5 +1,5 @@
-// Writes the seed corpora of the picture fuzzers: the fixtures sorted by reader, and the
-// metafiles and video written by hand. Arguments: the fixtures folder, the corpus folder.
+// Writes the seed corpus of one picture fuzzer: the fixtures its reader reads, or the metafile
+// or video written by hand. Arguments: the reader ("pcx", "stored", ...), the corpus folder.
 #include "metafiles.h"
 
 #include <QDir>
@@ -8,14 +8,17 @@
 
 int main(int argc, char** argv) {
     if (argc != 3) {
-        std::fprintf(stderr, "usage: make_picture_seeds <fixtures> <corpora>\n");
+        std::fprintf(stderr, "usage: make_picture_seeds <reader> <corpus>\n");
         return 2;
     }
-    const QDir fixtures(QString::fromLocal8Bit(argv[1]));
-    const QDir corpora(QString::fromLocal8Bit(argv[2]));
+    const QString wanted = QString::fromLatin1(argv[1]);
+    const QDir fixtures(QStringLiteral(FIXTURES_DIR));
+    const QDir corpus(QString::fromLocal8Bit(argv[2]));
+    QDir().mkpath(corpus.path());
     const auto put = [&](const QString& reader, const QString& name, const QByteArray& bytes) {
-        QDir().mkpath(corpora.filePath(reader));
-        QFile file(corpora.filePath(reader + '/' + name));
+        if (reader != wanted)
+            return true;
+        QFile file(corpus.filePath(name));
         return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
     };
     const struct {
