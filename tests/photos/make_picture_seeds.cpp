@@ -1,19 +1,26 @@
 // Writes the seed corpus of one picture fuzzer: the fixtures its reader reads, or the metafile
-// or video written by hand. Arguments: the reader ("pcx", "stored", ...), the corpus folder.
+// or video written by hand. The argument is the corpus folder, named after its fuzzer
+// ("fuzz_picture_pcx_corpus"), which names the reader.
 #include "metafiles.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
 #include <cstdio>
 
 int main(int argc, char** argv) {
-    if (argc != 3) {
-        std::fprintf(stderr, "usage: make_picture_seeds <reader> <corpus>\n");
+    const QRegularExpression named(QStringLiteral("^fuzz_picture_(\\w+)_corpus$"));
+    const QRegularExpressionMatch match =
+        argc == 2 ? named.match(QFileInfo(QString::fromLocal8Bit(argv[1])).fileName())
+                  : QRegularExpressionMatch();
+    if (!match.hasMatch()) {
+        std::fprintf(stderr, "usage: make_picture_seeds <folder>/fuzz_picture_<reader>_corpus\n");
         return 2;
     }
-    const QString wanted = QString::fromLatin1(argv[1]);
+    const QString wanted = match.captured(1);
     const QDir fixtures(QStringLiteral(FIXTURES_DIR));
-    const QDir corpus(QString::fromLocal8Bit(argv[2]));
+    const QDir corpus(QString::fromLocal8Bit(argv[1]));
     QDir().mkpath(corpus.path());
     const auto put = [&](const QString& reader, const QString& name, const QByteArray& bytes) {
         if (reader != wanted)
