@@ -1,5 +1,6 @@
 #include "property/propertypage.h"
 
+#include "photos/pictureslots.h"
 #include "property/propertyactions.h"
 #include "property/propertydata.h"
 #include "property/propertylifecycle.h"
@@ -10,7 +11,6 @@
 #include "widgets/dbmemo.h"
 #include "widgets/dbtextedit.h"
 
-#include <QFrame>
 #include <QGroupBox>
 #include <QLabel>
 #include <QTabWidget>
@@ -156,6 +156,7 @@ void TPropertyPage::buildSubTabs() {
     TabSheet8 = sheet(PageControl3, "TabSheet8", "Property Address");
     buildAddress();
     TabSheet7 = sheet(PageControl3, "TabSheet7", "Pictures");
+    pictures = new photos::PictureSlots(m_data.PropertySource, TabSheet7, GroupBox4, this);
     TabSheet4 = sheet(PageControl3, "TabSheet4", "Seller");
     TabSheet1 = sheet(PageControl3, "TabSheet1", "Agent");
     buildContacts();
@@ -218,11 +219,6 @@ void TPropertyPage::buildAddress() {
     for (const TextBoxPlace& p : boxes)
         place(new DBTextEdit(GroupBox4), p.name, m_data.PropertySource, p.column, p.caption, p.left,
               p.top, p.width);
-    ImageEnDBView6 = new QFrame(GroupBox4);
-    ImageEnDBView6->setObjectName(QStringLiteral("ImageEnDBView6"));
-    ImageEnDBView6->setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
-    ImageEnDBView6->setToolTip(QStringLiteral("Map"));
-    ImageEnDBView6->setGeometry(21, 106, 532, 164);
 }
 
 void TPropertyPage::buildContacts() {

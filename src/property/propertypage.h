@@ -2,10 +2,12 @@
 
 #include <QWidget>
 
-class QFrame;
 class QGroupBox;
 class QTabWidget;
 
+namespace hb::photos {
+class PictureSlots;
+}
 namespace hb::lang {
 class MessageTable;
 }
@@ -47,8 +49,8 @@ public:
     QGroupBox* GroupBox2;
     QWidget* TabSheet8;
     QGroupBox* GroupBox4;
-    QFrame* ImageEnDBView6; // the map picture's place
-    QWidget* TabSheet7;     // the picture pages' place
+    QWidget* TabSheet7;
+    photos::PictureSlots* pictures; // the picture pages and the map in GroupBox4
     QWidget* TabSheet4;
     QGroupBox* GroupBox1;
     QWidget* TabSheet1;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QImage>
+#include <QList>
 #include <QMessageBox>
 #include <QString>
 #include <functional>
@@ -20,11 +22,23 @@ struct MessageRequest {
     QMessageBox::StandardButton defaultButton = QMessageBox::NoButton;
 };
 
+// One entry of a file chooser's type list, as its user reads it, and the patterns of the
+// files it shows ("*.tif;*.tiff"), matched without regard to case.
+struct FileFilter {
+    QString label;
+    QString patterns;
+    bool operator==(const FileFilter&) const = default;
+};
+
 // What a file chooser asks.
 struct FileRequest {
     QString caption;
     QString folder;
     QString filter; // "Pictures (*.jpg *.png);;All files (*)"
+    QList<FileFilter>
+        filters; // when given, the type list instead of `filter`, starting on the first
+    // When given, a preview beside the list shows what it makes of the selected file.
+    std::function<QImage(const QString& path)> preview;
 };
 
 using PaintPages = std::function<void(QPrinter* printer)>;

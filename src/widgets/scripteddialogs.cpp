@@ -53,7 +53,10 @@ std::optional<QString> ScriptedDialogs::password(QWidget*, const QString& captio
 }
 
 QString ScriptedDialogs::openFileName(QWidget*, const FileRequest& request) {
-    m_asked << Asked{Kind::OpenFile, request.caption, request.filter};
+    Asked a{Kind::OpenFile, request.caption, request.filter};
+    a.filters = request.filters;
+    a.hasPreview = bool(request.preview);
+    m_asked << a;
     return m_files.isEmpty() ? QString() : m_files.dequeue();
 }
 

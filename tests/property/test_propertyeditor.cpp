@@ -2,6 +2,8 @@
 // number boxes refuse what their column cannot hold, text boxes take no more than their column,
 // lookups store ids and show texts, and the identity never changes.
 #include "editorfixture.h"
+#include "photos/dbpictureview.h"
+#include "photos/pictureslots.h"
 #include "property/schema.h"
 #include "widgets/dbcheckbox.h"
 #include "widgets/dbdateedit.h"
@@ -245,7 +247,7 @@ void PropertyEditorTest::pageLayoutAndCaptions() {
     QCOMPARE(o.page->DBCheckBox1->text(), QStringLiteral("Active"));
     QCOMPARE(o.page->findChild<QCheckBox*>("cxDBCheckBox10")->text(), QStringLiteral("TV Cable"));
     QCOMPARE(o.page->GroupBox4->title(), QStringLiteral("Address"));
-    QCOMPARE(o.page->ImageEnDBView6->toolTip(), QStringLiteral("Map"));
+    QCOMPARE(o.page->pictures->ImageEnDBView6->toolTip(), QStringLiteral("Map"));
     QCOMPARE(o.page->DBMemo1->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
 }
 
