@@ -16,7 +16,21 @@ private slots:
     void builtHiddenAsAToolWindowOnTop();
     void showingLoadsTheSponsorPageOrTheBrowsersErrorPage();
     void closeBoxOnlyHides();
+    void browserStartsQuietly();
 };
+
+namespace {
+
+// Every message the program logged, with its category; the console still gets them.
+QStringList logged;
+QtMessageHandler consoleHandler = nullptr;
+
+void recordMessage(QtMsgType type, const QMessageLogContext& context, const QString& text) {
+    logged << QString::fromLatin1(context.category) + QStringLiteral(": ") + text;
+    consoleHandler(type, context, text);
+}
+
+} // namespace
 
 void TestAdvertisingForm::builtHiddenAsAToolWindowOnTop() {
     TAdvertisingForm form;
@@ -61,6 +75,23 @@ void TestAdvertisingForm::closeBoxOnlyHides() {
     delete form;
 }
 
-HB_BROWSER_TEST_MAIN(TestAdvertisingForm)
+void TestAdvertisingForm::browserStartsQuietly() {
+    // The browser started in the tests above; one more page so that it has said its piece.
+    // Everything logged since the program began was recorded.
+    TAdvertisingForm form;
+    QSignalSpy finished(form.WebBrowser1, &QWebEngineView::loadFinished);
+    form.show();
+    QVERIFY(finished.wait(60000));
+    for (const QString& line : std::as_const(logged))
+        QVERIFY2(!line.startsWith(QLatin1String("qt.webenginecontext")), qPrintable(line));
+}
+
+int main(int argc, char** argv) {
+    consoleHandler = qInstallMessageHandler(recordMessage);
+    hb::web::prepareWebBrowser();
+    QApplication app(argc, argv);
+    TestAdvertisingForm test;
+    return QTest::qExec(&test, argc, argv);
+}
 
 #include "test_advertisingform.moc"

@@ -11,6 +11,7 @@
 #include <QFileInfo>
 #include <QtTest>
 #include <memory>
+#include <sys/stat.h>
 
 using namespace hb::settings;
 using namespace fixtures;
@@ -38,6 +39,7 @@ private slots:
     void passwordComesFromTheSessionOrThePrompt_data();
     void passwordComesFromTheSessionOrThePrompt();
     void readsTheFirstRowAsText_data();
+    void fileIsReadableByItsOwnerOnly();
     void readsTheFirstRowAsText();
     void wrongFileFailsTheOpen_data();
     void wrongFileFailsTheOpen();
@@ -326,6 +328,36 @@ void TestLocalSettings::installedFileOpensWithTheLocalTablePassword() {
     QCOMPARE(table.LocalSettingsTableSQLPassword->asString(), QString());
     QCOMPARE(table.LocalSettingsTableLanguage->asString(), QStringLiteral("English"));
     QVERIFY(table.LocalSettingsTableStatupCategory->isNull());
+}
+
+void TestLocalSettings::fileIsReadableByItsOwnerOnly() {
+    // It holds the server login: other local users must not read it, however the file was left
+    // and whatever the umask says.
+    const QString path = m_root->file(QStringLiteral("LocalSettings.DB"));
+    const mode_t previousMask = ::umask(0);
+    const auto write = [&](const QString& user) {
+        writeLocalSettingsFile(path, user, QStringLiteral("secret"), QStringLiteral("English"),
+                               SettingsPassword);
+    };
+    const auto mode = [&] {
+        struct stat info {};
+        return ::stat(QFile::encodeName(path).constData(), &info) == 0 ? info.st_mode & 07777
+                                                                       : mode_t(-1);
+    };
+    write(QStringLiteral("first"));
+    const mode_t created = mode();
+    write(QStringLiteral("second"));
+    const mode_t rewritten = mode();
+    QFile::setPermissions(path, QFile::permissions(path) | QFile::ReadOther | QFile::ReadGroup);
+    QFile::setPermissions(path + QStringLiteral(".part"), QFile::ReadOther); // left by a crash
+    QFile(path + QStringLiteral(".part")).open(QIODevice::WriteOnly);
+    write(QStringLiteral("third"));
+    const mode_t afterWidening = mode();
+    ::umask(previousMask);
+    QCOMPARE(created, mode_t(0600));
+    QCOMPARE(rewritten, mode_t(0600));
+    QCOMPARE(afterWidening, mode_t(0600));
+    QVERIFY(!QFileInfo::exists(path + QStringLiteral(".part")));
 }
 
 QTEST_GUILESS_MAIN(TestLocalSettings)
