@@ -12,6 +12,7 @@
 #include <QtTest>
 #include <memory>
 #include <sys/stat.h>
+#include <unistd.h>
 
 using namespace hb::settings;
 using namespace fixtures;
@@ -40,6 +41,8 @@ private slots:
     void passwordComesFromTheSessionOrThePrompt();
     void readsTheFirstRowAsText_data();
     void fileIsReadableByItsOwnerOnly();
+    void unreadableRegistryIsNamed_data();
+    void unreadableRegistryIsNamed();
     void readsTheFirstRowAsText();
     void wrongFileFailsTheOpen_data();
     void wrongFileFailsTheOpen();
@@ -358,6 +361,49 @@ void TestLocalSettings::fileIsReadableByItsOwnerOnly() {
     QCOMPARE(rewritten, mode_t(0600));
     QCOMPARE(afterWidening, mode_t(0600));
     QVERIFY(!QFileInfo::exists(path + QStringLiteral(".part")));
+}
+
+void TestLocalSettings::unreadableRegistryIsNamed_data() {
+    QTest::addColumn<bool>("folder"); // a folder where the file should be, or a file of root's
+    QTest::newRow("a folder in its place") << true;
+    QTest::newRow("not readable for this user") << false;
+}
+
+void TestLocalSettings::unreadableRegistryIsNamed() {
+    QFETCH(bool, folder);
+    // The settings table is where the registry says, but the registry cannot be read, so the
+    // program looks at the root of the drive: the user must learn that the registry is the
+    // matter, not the table.
+    writeTable({settingsRow("quorlen", "", "English")});
+    const QString registry = m_root->file(QStringLiteral("registry.ini"));
+    if (folder) {
+        QVERIFY(QDir().mkpath(registry));
+    } else {
+        if (geteuid() != 0)
+            QSKIP("needs root to read the files as another user");
+        hb::platform::writeRegistryString(CurrentVersionKey, QStringLiteral("ProgramFilesDir"),
+                                          QStringLiteral("C:\\Program Files"));
+        QVERIFY(::chmod(QFile::encodeName(m_root->path()).constData(), 0755) == 0);
+        QVERIFY(::chmod(QFile::encodeName(registry).constData(), 0600) == 0);
+    }
+    Session::defaultSession().addPassword(SettingsPassword);
+    LocalSettingsTable table;
+    QString error;
+    if (!folder && ::seteuid(65534) != 0)
+        QFAIL("cannot become another user");
+    try {
+        table.setTableName(settingsPath());
+        table.open();
+    } catch (const hb::Error& e) {
+        error = e.text();
+    }
+    if (!folder)
+        QVERIFY(::seteuid(0) == 0);
+    QVERIFY2(error.contains(QStringLiteral("\\Quorlen\\LocalSettings.DB")) &&
+                 error.contains(QDir::toNativeSeparators(registry)) &&
+                 error.contains(QStringLiteral("cannot be read")),
+             qPrintable(error));
+    QVERIFY(!error.contains(QStringLiteral("does not exist")));
 }
 
 QTEST_GUILESS_MAIN(TestLocalSettings)
