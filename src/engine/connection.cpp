@@ -79,6 +79,9 @@ Connection::Connection(Driver driver, const QString& alias, const QString& conne
       m_place(std::move(place)) {}
 
 void Connection::fail(const QSqlError& error) {
+    // Once the driver has given a lost server up, every statement fails without a word.
+    if (m_driver == Driver::Postgres && !database().isOpen())
+        throw DatabaseError(lostServerMessage(m_place.server));
     if (failureKind(m_driver, error) == FailureKind::Damaged)
         m_damaged = true;
     throw DatabaseError(describeFailure(m_driver, m_place, error));

@@ -89,6 +89,14 @@ QString readOnlyMessage(const QString& dataFile) {
         .arg(shown(dataFile));
 }
 
+QString lostServerMessage(const QString& server) {
+    return QStringLiteral("The connection to the database server %1 has been lost: your change "
+                          "may not have been saved. Check that the server is running and that "
+                          "this computer can reach it over the network, then close Hollenby and "
+                          "start it again.")
+        .arg(server);
+}
+
 QString describeFailure(Driver driver, const DataPlace& place, const QSqlError& error) {
     const QString file = shown(place.dataFile);
     switch (failureKind(driver, error)) {
@@ -118,11 +126,7 @@ QString describeFailure(Driver driver, const DataPlace& place, const QSqlError& 
                               "again.")
             .arg(file);
     case FailureKind::LostServer:
-        return QStringLiteral("The connection to the database server %1 has been lost: your "
-                              "change may not have been saved. Check that the server is running "
-                              "and that this computer can reach it over the network, then close "
-                              "Hollenby and start it again.")
-            .arg(place.server);
+        return lostServerMessage(place.server);
     case FailureKind::Other:
         break;
     }

@@ -37,6 +37,9 @@ QString describeFailure(Driver driver, const DataPlace& place, const QSqlError& 
 // The message for a write refused because the data file was found damaged.
 QString damagedFileMessage(const QString& dataFile);
 
+// The message for a database server that went away.
+QString lostServerMessage(const QString& server);
+
 // The message for a data file or folder this user cannot write.
 QString readOnlyMessage(const QString& dataFile);
 
