@@ -13,6 +13,7 @@ using hb::about::TAdvertisingForm;
 class TestAdvertisingForm : public QObject {
     Q_OBJECT
 private slots:
+    void initTestCase();
     void builtHiddenAsAToolWindowOnTop();
     void showingLoadsTheSponsorPageOrTheBrowsersErrorPage();
     void closeBoxOnlyHides();
@@ -31,6 +32,11 @@ void recordMessage(QtMsgType type, const QMessageLogContext& context, const QStr
 }
 
 } // namespace
+
+void TestAdvertisingForm::initTestCase() {
+    // Before any browser starts; the test log's own handler still gets every message.
+    consoleHandler = qInstallMessageHandler(recordMessage);
+}
 
 void TestAdvertisingForm::builtHiddenAsAToolWindowOnTop() {
     TAdvertisingForm form;
@@ -77,7 +83,7 @@ void TestAdvertisingForm::closeBoxOnlyHides() {
 
 void TestAdvertisingForm::browserStartsQuietly() {
     // The browser started in the tests above; one more page so that it has said its piece.
-    // Everything logged since the program began was recorded.
+    // Everything logged since the tests began was recorded.
     TAdvertisingForm form;
     QSignalSpy finished(form.WebBrowser1, &QWebEngineView::loadFinished);
     form.show();
@@ -87,7 +93,6 @@ void TestAdvertisingForm::browserStartsQuietly() {
 }
 
 int main(int argc, char** argv) {
-    consoleHandler = qInstallMessageHandler(recordMessage);
     hb::web::prepareWebBrowser();
     QApplication app(argc, argv);
     TestAdvertisingForm test;
