@@ -3,6 +3,7 @@
 #include <QFrame>
 #include <QLabel>
 #include <QPushButton>
+#include <QShowEvent>
 
 namespace hb::about {
 
@@ -37,6 +38,14 @@ TAboutBox::TAboutBox(QWidget* owner)
     OKButton->setGeometry(141, 209, 75, 25);
     OKButton->setDefault(true);
     connect(OKButton, &QPushButton::clicked, this, &QDialog::accept);
+}
+
+void TAboutBox::showEvent(QShowEvent* event) {
+    // Centred over the owner as it stands. Qt's own placement allows for a title bar that no
+    // window manager may be there to draw, which puts the box 40 pixels too high.
+    if (const QWidget* owner = parentWidget(); owner && !event->spontaneous())
+        move(owner->frameGeometry().center() - rect().center());
+    QDialog::showEvent(event);
 }
 
 } // namespace hb::about

@@ -18,6 +18,9 @@ public:
     QLabel* ProductName;
     QLabel* Version;
     QPushButton* OKButton;
+
+protected:
+    void showEvent(QShowEvent* event) override;
 };
 
 } // namespace hb::about

@@ -1,6 +1,7 @@
 #include "about/advertisingform.h"
 
 #include "widgets/errorbox.h"
+#include "widgets/modalsabove.h"
 
 #include <QGuiApplication>
 #include <QScreen>
@@ -20,6 +21,8 @@ TAdvertisingForm::TAdvertisingForm(QWidget* parent)
     setObjectName(QStringLiteral("AdvertisingForm"));
     setWindowTitle(QStringLiteral("Try Quorlen Tarnwick 4.0"));
     resize(860, 407);
+    // Staying above every window must not bury the program's own questions.
+    new widgets::ModalsAbove(*this);
 
     WebBrowser1 = new QWebEngineView(this);
     WebBrowser1->setObjectName(QStringLiteral("WebBrowser1"));

@@ -8,7 +8,8 @@ class QWebEngineView;
 namespace hb::about {
 
 // The sponsor window: a web page presenting another product of the maker. It stays above every
-// other window; closing it only hides it.
+// other window except the modal boxes shown meanwhile, which come up above it; closing it only
+// hides it.
 class TAdvertisingForm : public QWidget {
     Q_OBJECT
 public:

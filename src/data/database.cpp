@@ -75,9 +75,10 @@ void Database::startTransaction() {
             QStringLiteral("The database '%1' is not connected.").arg(m_databaseName));
     if (m_inTransaction)
         throw DatabaseError(QStringLiteral("A transaction is already active."));
+    m_connection->checkWritable();
     QSqlDatabase db = sqlDatabase();
     if (!db.transaction())
-        throw DatabaseError(db.lastError().text());
+        m_connection->fail(db.lastError());
     m_inTransaction = true;
 }
 
@@ -86,7 +87,7 @@ void Database::commit() {
         throw DatabaseError(QStringLiteral("No transaction is active."));
     QSqlDatabase db = sqlDatabase();
     if (!db.commit())
-        throw DatabaseError(db.lastError().text());
+        m_connection->fail(db.lastError());
     m_inTransaction = false;
 }
 

@@ -38,7 +38,7 @@ void Query::setSql(const QStringList& lines) {
 
 void Query::execSql() {
     Database& db = connectedDatabase(*this);
-    execute(db, statement());
+    executeWrite(db, statement());
 }
 
 void Query::openCursor() {
@@ -66,6 +66,7 @@ void Query::openCursor() {
             m_rows.appendCell(i, q.value(columns[i]));
         m_rows.endRow();
     }
+    checkReadToEnd(db, q);
 }
 
 void Query::closeCursor() {

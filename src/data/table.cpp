@@ -134,6 +134,7 @@ public:
                 *db, QStringLiteral("SELECT %1 FROM %2%3").arg(allColumns(), table, where), binds);
             while (q.next())
                 all.push_back(rawRow(q));
+            checkReadToEnd(*db, q);
             return;
         }
         const QString keyList = columnList(keyIndexes);
@@ -150,6 +151,7 @@ public:
                 key << q.value(i);
             keys.push_back(key);
         }
+        checkReadToEnd(*db, q);
     }
 
     QVector<QVariant> rawRow(const QSqlQuery& q) const {
@@ -260,6 +262,7 @@ public:
                 }
             }
         }
+        checkReadToEnd(*db, q);
     }
 
     // "a = ? AND b IS NULL ...": the row exactly as it was read.
@@ -492,10 +495,10 @@ void Table::updateRow(int row, const QVector<QVariant>& original, const QVector<
         conflict(notSaved);
     const QString where = m_rows->whereAll(raw, binds);
     const QSqlQuery q =
-        execute(*m_rows->db,
-                QStringLiteral("UPDATE %1 SET %2 WHERE %3")
-                    .arg(m_tableName, assignments.join(QStringLiteral(", ")), where),
-                binds);
+        executeWrite(*m_rows->db,
+                     QStringLiteral("UPDATE %1 SET %2 WHERE %3")
+                         .arg(m_tableName, assignments.join(QStringLiteral(", ")), where),
+                     binds);
     if (q.numRowsAffected() == 0)
         conflict(notSaved);
 
@@ -527,7 +530,7 @@ void Table::deleteRow(int row) {
         conflict(notDeleted);
     QVariantList binds;
     const QString where = m_rows->whereAll(raw, binds);
-    const QSqlQuery q = execute(
+    const QSqlQuery q = executeWrite(
         *m_rows->db, QStringLiteral("DELETE FROM %1 WHERE %2").arg(m_tableName, where), binds);
     if (q.numRowsAffected() == 0)
         conflict(notDeleted);
@@ -590,6 +593,7 @@ int Table::findRow(const QList<int>& fieldIndexes, const QVariantList& values) c
         if (row >= 0)
             return row;
     }
+    checkReadToEnd(*m_rows->db, q);
     return -1;
 }
 

@@ -39,7 +39,24 @@ Driver driverOf(const QString& aliasName, const QString& text) {
 
 const QString DriverKey = QStringLiteral("DRIVER");
 
+bool namesPassword(const platform::IniFile& config) {
+    for (const QString& section : config.sections())
+        for (const QString& key : config.keys(section))
+            if (key.trimmed().compare(QLatin1String("PASSWORD"), Qt::CaseInsensitive) == 0 &&
+                !config.value(section, key).isEmpty())
+                return true;
+    return false;
+}
+
 } // namespace
+
+bool saveEngineConfig(const platform::IniFile& config) {
+    QDir().mkpath(platform::machineRoot());
+    std::optional<QFileDevice::Permissions> permissions;
+    if (namesPassword(config))
+        permissions = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+    return config.save(engineConfigPath(), permissions);
+}
 
 std::optional<AliasConfig> findAlias(const QString& name) {
     const platform::IniFile ini(engineConfigPath());
@@ -68,8 +85,7 @@ void writeAlias(const AliasConfig& alias) {
     ini.setValue(alias.name, DriverKey, driverName(alias.driver));
     for (auto it = alias.settings.cbegin(); it != alias.settings.cend(); ++it)
         ini.setValue(alias.name, it.key().toUpper(), it.value());
-    QDir().mkpath(platform::machineRoot());
-    if (!ini.save(engineConfigPath()))
+    if (!saveEngineConfig(ini))
         throw Error(QStringLiteral("The database engine's configuration '%1' cannot be written.")
                         .arg(engineConfigPath()));
 }

@@ -6,6 +6,10 @@
 #include <QString>
 #include <optional>
 
+namespace hb::platform {
+class IniFile;
+}
+
 namespace hb::engine {
 
 // One alias of engine.cfg (below the machine root): its driver and its settings, such as
@@ -18,8 +22,11 @@ struct AliasConfig {
 };
 
 QString engineConfigPath();
+// Writes `config` to engineConfigPath(); false when it cannot. A configuration that names a
+// password (a PASSWORD setting that is not empty) is readable by its owner only.
+bool saveEngineConfig(const platform::IniFile& config);
 std::optional<AliasConfig> findAlias(const QString& name); // without regard to case
-void writeAlias(const AliasConfig& alias);                  // the installer's; replaces
-QString driverName(Driver driver);                          // "LOCAL", "SQLITE", "POSTGRES"
+void writeAlias(const AliasConfig& alias);                 // the installer's; replaces
+QString driverName(Driver driver);                         // "LOCAL", "SQLITE", "POSTGRES"
 
 } // namespace hb::engine

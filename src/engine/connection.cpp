@@ -48,7 +48,7 @@ QSqlDatabase openSqliteDatabase(const AliasConfig& alias, const QString& connect
     QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connectionName);
     db.setDatabaseName(QStringLiteral(":memory:"));
     // Two workstations on one file wait for each other's short writes instead of failing.
-    db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=10000"));
+    db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(BusyWaitMs));
     try {
         if (!db.open())
             throw DatabaseError(db.lastError().text());
@@ -73,8 +73,24 @@ QSqlDatabase openSqliteDatabase(const AliasConfig& alias, const QString& connect
 
 } // namespace
 
-Connection::Connection(Driver driver, const QString& alias, const QString& connectionName)
-    : m_driver(driver), m_alias(alias), m_connectionName(connectionName) {}
+Connection::Connection(Driver driver, const QString& alias, const QString& connectionName,
+                       DataPlace place)
+    : m_driver(driver), m_alias(alias), m_connectionName(connectionName),
+      m_place(std::move(place)) {}
+
+void Connection::fail(const QSqlError& error) {
+    // Once the driver has given a lost server up, every statement fails without a word.
+    if (m_driver == Driver::Postgres && !database().isOpen())
+        throw DatabaseError(lostServerMessage(m_place.server));
+    if (failureKind(m_driver, error) == FailureKind::Damaged)
+        m_damaged = true;
+    throw DatabaseError(describeFailure(m_driver, m_place, error));
+}
+
+void Connection::checkWritable() const {
+    if (m_damaged)
+        throw DatabaseError(damagedFileMessage(m_place.dataFile));
+}
 
 Connection::~Connection() {
     {
@@ -107,6 +123,7 @@ QVariant Connection::storageValue(const QVariant& value) const {
 
 QVariant Connection::insertRow(const QString& table, const QStringList& columns,
                                const QVariantList& values, const QString& identityColumn) {
+    checkWritable();
     QStringList names, marks;
     for (const QString& column : columns) {
         names << quoted(column);
@@ -121,11 +138,11 @@ QVariant Connection::insertRow(const QString& table, const QStringList& columns,
         sql += QStringLiteral(" RETURNING ") + quoted(identityColumn);
     QSqlQuery q(database());
     if (!q.prepare(sql))
-        throw DatabaseError(q.lastError().text());
+        fail(q.lastError());
     for (const QVariant& value : values)
         q.addBindValue(value);
     if (!q.exec())
-        throw DatabaseError(q.lastError().text());
+        fail(q.lastError());
     if (identityColumn.isEmpty())
         return {};
     if (returning)
@@ -140,18 +157,22 @@ std::unique_ptr<Connection> connectAlias(const QString& aliasName, const Connect
             QStringLiteral("The database alias '%1' is not set up on this computer.")
                 .arg(aliasName));
     const QString connectionName = uniqueConnectionName(alias->name);
+    DataPlace place;
     switch (alias->driver) {
     case Driver::Local:
-        openLocalDatabase(*alias, params, connectionName);
+        openLocalDatabase(*alias, params, connectionName, &place.dataFile);
+        place.server = alias->value(QStringLiteral("SERVER NAME"));
         break;
     case Driver::Postgres:
-        openPostgresDatabase(*alias, params, connectionName);
+        openPostgresDatabase(*alias, params, connectionName, &place.server);
         break;
     case Driver::Sqlite:
         openSqliteDatabase(*alias, connectionName);
+        place.dataFile = alias->value(QStringLiteral("DATABASE NAME"));
         break;
     }
-    return std::unique_ptr<Connection>(new Connection(alias->driver, alias->name, connectionName));
+    return std::unique_ptr<Connection>(
+        new Connection(alias->driver, alias->name, connectionName, std::move(place)));
 }
 
 } // namespace hb::engine

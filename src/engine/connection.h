@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/enginefailure.h"
 #include "platform/errors.h"
 
 #include <QMap>
@@ -48,12 +49,23 @@ public:
     // An identifier quoted for this driver's SQL.
     QString quoted(const QString& identifier) const;
 
+    // The data file or server the connection works on.
+    const DataPlace& place() const { return m_place; }
+    // Throws DatabaseError for `error` in a user's words (describeFailure). A damaged data file
+    // is remembered: from then on every write is refused.
+    [[noreturn]] void fail(const QSqlError& error);
+    // Refuses a write to a data file found damaged; call before writing.
+    void checkWritable() const;
+    bool damaged() const { return m_damaged; }
+
 private:
     friend std::unique_ptr<Connection> connectAlias(const QString&, const ConnectParams&);
-    Connection(Driver driver, const QString& alias, const QString& connectionName);
+    Connection(Driver driver, const QString& alias, const QString& connectionName, DataPlace place);
     Driver m_driver;
     QString m_alias;
     QString m_connectionName;
+    DataPlace m_place;
+    bool m_damaged = false;
 };
 
 // Opens the alias named in engine.cfg below the machine root. Throws DatabaseError with a clear

@@ -1,3 +1,4 @@
+#include "engine/enginefailure.h"
 #include "engine/likepattern.h"
 #include "engine/localinstance.h"
 #include "engine/sqlitefile.h"
@@ -13,35 +14,44 @@ namespace {
 
 // Attaches the data file as "dbo" on a fresh in-memory connection; the caller removes the
 // connection when this throws.
-void attachDataFile(QSqlDatabase& db, const QString& databaseName, const QString& path) {
-    const auto fail = [&](const QString& what, const QSqlError& error) {
-        throw DatabaseError(QStringLiteral("Cannot open database \"%1\": %2 (%3)")
-                                .arg(databaseName, what, error.text()));
+void attachDataFile(QSqlDatabase& db, const QString& databaseName, const QString& dataFile,
+                    const QString& path) {
+    const auto fail = [&](const QSqlError& error) {
+        // A file the user may not write is not a damaged one: say which it is.
+        const FailureKind kind = failureKind(Driver::Local, error);
+        if (kind == FailureKind::Other)
+            throw DatabaseError(
+                QStringLiteral("Cannot open database \"%1\": %2").arg(databaseName, error.text()));
+        throw DatabaseError(describeFailure(Driver::Local, {dataFile, {}}, error));
     };
     db.setDatabaseName(QStringLiteral(":memory:"));
+    // Two workstations on one file wait for each other's short writes instead of failing.
+    db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(BusyWaitMs));
     if (!db.open())
-        fail(QStringLiteral("the database engine cannot start"), db.lastError());
+        fail(db.lastError());
     QSqlQuery query(db);
     query.prepare(QStringLiteral("ATTACH DATABASE ? AS dbo"));
     query.addBindValue(path);
     if (!query.exec())
-        fail(QStringLiteral("its data file is damaged or cannot be read"), query.lastError());
+        fail(query.lastError());
     // Reading the schema is the first time SQLite looks past the header.
     if (!query.exec(QStringLiteral("SELECT count(*) FROM dbo.sqlite_master")))
-        fail(QStringLiteral("its data file is damaged"), query.lastError());
-    if (!query.exec(QStringLiteral("PRAGMA dbo.journal_mode=WAL")) || !query.next() ||
-        query.value(0).toString().compare(QLatin1String("wal"), Qt::CaseInsensitive) != 0)
-        fail(QStringLiteral("its data file cannot be written"), query.lastError());
+        fail(query.lastError());
+    if (!query.exec(QStringLiteral("PRAGMA dbo.journal_mode=WAL")) || !query.next())
+        fail(query.lastError());
+    // A file that stays in its old journal mode could not be written.
+    if (query.value(0).toString().compare(QLatin1String("wal"), Qt::CaseInsensitive) != 0)
+        throw DatabaseError(readOnlyMessage(dataFile));
     // A post that returned is on disk.
     if (!query.exec(QStringLiteral("PRAGMA dbo.synchronous=FULL")))
-        fail(QStringLiteral("its data file cannot be written"), query.lastError());
+        fail(query.lastError());
     registerServerLike(db);
 }
 
 } // namespace
 
 QSqlDatabase openLocalDatabase(const AliasConfig& alias, const ConnectParams& params,
-                               const QString& connectionName) {
+                               const QString& connectionName, QString* dataFile) {
     const QString serverName = alias.value(QStringLiteral("SERVER NAME"));
     if (serverName.isEmpty())
         throw DatabaseError(
@@ -73,6 +83,8 @@ QSqlDatabase openLocalDatabase(const AliasConfig& alias, const ConnectParams& pa
     const bool readOnly = option("read only");
 
     const QString path = platform::nativePath(database->dataFile);
+    if (dataFile)
+        *dataFile = database->dataFile;
     switch (sqliteFileState(path)) {
     case SqliteFileState::Missing:
         throw DatabaseError(QStringLiteral("Cannot open database \"%1\": its data file %2 is "
@@ -88,7 +100,7 @@ QSqlDatabase openLocalDatabase(const AliasConfig& alias, const ConnectParams& pa
 
     try {
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connectionName);
-        attachDataFile(db, database->name, path);
+        attachDataFile(db, database->name, database->dataFile, path);
         // The main database is in memory, so refusing every write protects only the data file.
         if (readOnly && !QSqlQuery(db).exec(QStringLiteral("PRAGMA query_only=ON")))
             throw DatabaseError(QStringLiteral("Cannot open database \"%1\" for reading only.")

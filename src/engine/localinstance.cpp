@@ -246,8 +246,7 @@ LocalInstance LocalInstance::create(const QString& serverName, const QString& da
                                 .arg(serverName, recorded));
     if (recorded.isEmpty()) {
         config.setValue(section, QStringLiteral("DATA FOLDER"), dataFolder);
-        QDir().mkpath(QFileInfo(configPath).absolutePath());
-        if (!config.save(configPath))
+        if (!saveEngineConfig(config))
             throw DatabaseError(QStringLiteral("The server %1 cannot be recorded in %2.")
                                     .arg(serverName, configPath));
     }

@@ -152,7 +152,9 @@ private:
 // Opens the alias's database on the local instance as the Qt connection `connectionName`: an
 // in-memory main database with the data file attached as "dbo", in WAL mode with full
 // synchronous commits. Throws DatabaseError naming what is missing.
+// `dataFile`, when given, receives the data file's Windows path. Writes wait up to
+// BusyWaitMs for another connection's write.
 QSqlDatabase openLocalDatabase(const AliasConfig& alias, const ConnectParams& params,
-                               const QString& connectionName);
+                               const QString& connectionName, QString* dataFile = nullptr);
 
 } // namespace hb::engine

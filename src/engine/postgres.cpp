@@ -44,7 +44,7 @@ QString connectFailure(const QString& server, const QString& user, const QString
 } // namespace
 
 QSqlDatabase openPostgresDatabase(const AliasConfig& alias, const ConnectParams& params,
-                                  const QString& connectionName) {
+                                  const QString& connectionName, QString* serverOut) {
     const QString host = alias.value(QStringLiteral("HOST")).isEmpty()
                              ? QStringLiteral("localhost")
                              : alias.value(QStringLiteral("HOST"));
@@ -67,6 +67,8 @@ QSqlDatabase openPostgresDatabase(const AliasConfig& alias, const ConnectParams&
                                            "for the database server.")
                                 .arg(database));
     const QString server = QStringLiteral("%1:%2").arg(host).arg(port);
+    if (serverOut)
+        *serverOut = server;
 
     QString failure;
     {

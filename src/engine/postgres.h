@@ -13,7 +13,8 @@ namespace hb::engine {
 // own "USER NAME" and "PASSWORD" from the parameters. Unqualified names resolve in "dbo" first.
 // Throws DatabaseError when the server cannot be reached, the login is refused or the
 // database does not exist.
+// `server`, when given, receives "host:port".
 QSqlDatabase openPostgresDatabase(const AliasConfig& alias, const ConnectParams& params,
-                                  const QString& connectionName);
+                                  const QString& connectionName, QString* server = nullptr);
 
 } // namespace hb::engine

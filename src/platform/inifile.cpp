@@ -77,9 +77,11 @@ QString IniFile::text() const {
     return out;
 }
 
-bool IniFile::save(const QString& path) const {
+bool IniFile::save(const QString& path, std::optional<QFileDevice::Permissions> permissions) const {
     QSaveFile f(path);
     if (!f.open(QIODevice::WriteOnly))
+        return false;
+    if (permissions && !f.setPermissions(*permissions))
         return false;
     f.write(text().toUtf8());
     return f.commit();

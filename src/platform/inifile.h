@@ -1,7 +1,9 @@
 #pragma once
 
+#include <QFileDevice>
 #include <QString>
 #include <QStringList>
+#include <optional>
 
 namespace hb::platform {
 
@@ -16,8 +18,11 @@ public:
     IniFile() = default;
     explicit IniFile(const QString& path); // loads when the file exists
 
-    bool load(const QString& path);       // false when the file cannot be read
-    bool save(const QString& path) const; // writes atomically; false on failure
+    bool load(const QString& path); // false when the file cannot be read
+    // Writes atomically; false on failure. A rewritten file keeps its mode unless `permissions`
+    // name one.
+    bool save(const QString& path,
+              std::optional<QFileDevice::Permissions> permissions = std::nullopt) const;
     bool save() const { return save(m_path); }
     QString path() const { return m_path; }
 

@@ -103,6 +103,18 @@ std::optional<QString> readRegistryString(const QString& key, const QString& val
     return registry.value(key, valueName);
 }
 
+QString registryProblem() {
+    const QString path = registryPath();
+    if (!QFileInfo::exists(path))
+        return {};
+    QFile file(path);
+    if (file.open(QIODevice::ReadOnly) && file.read(1).size() >= 0 &&
+        file.error() == QFileDevice::NoError)
+        return {};
+    return QStringLiteral("the registry file %1 cannot be read (%2)")
+        .arg(QDir::toNativeSeparators(path), file.errorString());
+}
+
 void writeRegistryString(const QString& key, const QString& valueName, const QString& value) {
     IniFile registry(registryPath());
     registry.setValue(key, valueName, value);

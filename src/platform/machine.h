@@ -26,6 +26,10 @@ QString driveFolder(QChar letter);
 // key or value gives std::nullopt. The registry is read-only for the program.
 std::optional<QString> readRegistryString(const QString& key, const QString& valueName);
 
+// Why the registry cannot be read, in a user's words naming the file, or the empty text when
+// it can (or is simply not there). A registry that cannot be read reads as empty.
+QString registryProblem();
+
 // Writes a registry value; only the installer and tests use it.
 void writeRegistryString(const QString& key, const QString& valueName, const QString& value);
 

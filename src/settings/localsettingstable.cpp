@@ -6,6 +6,8 @@
 #include "settings/localsettings.h"
 #include "settings/paradoxfile.h"
 
+#include <QFileInfo>
+
 namespace hb::settings {
 
 namespace {
@@ -62,7 +64,16 @@ void LocalSettingsTable::setTableName(const QString& windowsPath) {
 void LocalSettingsTable::openCursor() {
     if (m_tableName.isEmpty())
         throw DatabaseError(QStringLiteral("%1: No table name is set.").arg(objectName()));
-    const ParadoxFile file(platform::nativePath(m_tableName), m_tableName);
+    const QString path = platform::nativePath(m_tableName);
+    if (const QString problem = platform::registryProblem();
+        !problem.isEmpty() && !QFileInfo::exists(path))
+        // Without the registry the path lacks its folder: say what the user can mend.
+        throw DatabaseError(
+            QStringLiteral("Hollenby cannot find its settings table \"%1\", because %2. The "
+                           "registry tells where the program's files are. Ask whoever looks after "
+                           "this computer to let you read that file, then start Hollenby again.")
+                .arg(m_tableName, problem));
+    const ParadoxFile file(path, m_tableName);
     const QString password = passwordFor(file);
     const QVector<int> sources = fileColumns(file);
     const QVector<ParadoxRow> rows = file.readRecords(password);

@@ -7,7 +7,10 @@
 #include <QFile>
 #include <QFileInfo>
 #include <cstdio>
+#include <fcntl.h>
 #include <limits>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace hb::settings {
 
@@ -120,9 +123,20 @@ void putValue(pxdoc_t* doc, char* at, const ParadoxField& field, const QVariant&
 void writeInto(const QString& partPath, const QString& path, const ParadoxFields& fields,
                const QVector<ParadoxRow>& rows, const QByteArray& password) {
     PxlibDocument doc;
-    FILE* file = std::fopen(QFile::encodeName(partPath).constData(), "wb+");
-    if (!file)
+    // The one table written holds a login: readable by its owner only, from the first byte on
+    // (a .part left by an earlier run may have another mode).
+    const int fd = ::open(QFile::encodeName(partPath).constData(),
+                          O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, S_IRUSR | S_IWUSR);
+    if (fd < 0 || ::fchmod(fd, S_IRUSR | S_IWUSR) != 0) {
+        if (fd >= 0)
+            ::close(fd);
         fail(path, QStringLiteral("the file cannot be created"));
+    }
+    FILE* file = ::fdopen(fd, "wb+");
+    if (!file) {
+        ::close(fd);
+        fail(path, QStringLiteral("the file cannot be created"));
+    }
     doc.setFile(file);
     const auto pxlibFailure = [&](const QString& fallback) { fail(path, doc.lastError(fallback)); };
 

@@ -1,12 +1,19 @@
 #include "web/browserenvironment.h"
 
 #include <QCoreApplication>
+#include <QLoggingCategory>
 #include <QStringList>
 #include <unistd.h>
 
 namespace hb::web {
 
 void prepareWebBrowser() {
+    // The browser reports its whole configuration and that it runs without its sandbox on every
+    // start, and relays what the pages' scripts log: none of it is something wrong for a user.
+    // Warnings of the program and of Qt still show; QT_LOGGING_RULES turns the rest back on.
+    QLoggingCategory::setFilterRules(QStringLiteral("qt.webenginecontext.info=false\n"
+                                                    "default.info=false\n"
+                                                    "js.*=false"));
     // The browser's views share one OpenGL context with the rest of the program.
     if (!QCoreApplication::instance())
         QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);

@@ -13,10 +13,30 @@ using hb::about::TAdvertisingForm;
 class TestAdvertisingForm : public QObject {
     Q_OBJECT
 private slots:
+    void initTestCase();
     void builtHiddenAsAToolWindowOnTop();
     void showingLoadsTheSponsorPageOrTheBrowsersErrorPage();
     void closeBoxOnlyHides();
+    void browserStartsQuietly();
 };
+
+namespace {
+
+// Every message the program logged, with its category; the console still gets them.
+QStringList logged;
+QtMessageHandler consoleHandler = nullptr;
+
+void recordMessage(QtMsgType type, const QMessageLogContext& context, const QString& text) {
+    logged << QString::fromLatin1(context.category) + QStringLiteral(": ") + text;
+    consoleHandler(type, context, text);
+}
+
+} // namespace
+
+void TestAdvertisingForm::initTestCase() {
+    // Before any browser starts; the test log's own handler still gets every message.
+    consoleHandler = qInstallMessageHandler(recordMessage);
+}
 
 void TestAdvertisingForm::builtHiddenAsAToolWindowOnTop() {
     TAdvertisingForm form;
@@ -61,6 +81,22 @@ void TestAdvertisingForm::closeBoxOnlyHides() {
     delete form;
 }
 
-HB_BROWSER_TEST_MAIN(TestAdvertisingForm)
+void TestAdvertisingForm::browserStartsQuietly() {
+    // The browser started in the tests above; one more page so that it has said its piece.
+    // Everything logged since the tests began was recorded.
+    TAdvertisingForm form;
+    QSignalSpy finished(form.WebBrowser1, &QWebEngineView::loadFinished);
+    form.show();
+    QVERIFY(finished.wait(60000));
+    for (const QString& line : std::as_const(logged))
+        QVERIFY2(!line.startsWith(QLatin1String("qt.webenginecontext")), qPrintable(line));
+}
+
+int main(int argc, char** argv) {
+    hb::web::prepareWebBrowser();
+    QApplication app(argc, argv);
+    TestAdvertisingForm test;
+    return QTest::qExec(&test, argc, argv);
+}
 
 #include "test_advertisingform.moc"

@@ -10,6 +10,7 @@
 #include <QSqlRecord>
 #include <QtTest>
 #include <memory>
+#include <sys/stat.h>
 
 using namespace hb;
 using namespace hb::engine;
@@ -119,6 +120,7 @@ private slots:
     void databaseOptions();
     void catalogViewsAnswerQueries();
     void tableDefinitionErrors();
+    void engineConfigKeepsAPasswordToItsOwner();
 
 private:
     QString native(const QString& windowsPath) const { return platform::nativePath(windowsPath); }
@@ -265,7 +267,7 @@ void TestLocalInstance::connectFailsClearly_data() {
         << Server << "Document"
         << "quorlen"
         << "" << Damage::GarbageAfterHeader
-        << "Cannot open database \"Document\": its data file is damaged";
+        << "The data file " + DataFile + " (%1) of the property database is damaged.";
     QTest::newRow("catalog missing")
         << Server << "Document"
         << "quorlen"
@@ -334,7 +336,9 @@ void TestLocalInstance::connectFailsClearly() {
 
     const QString error = errorOf(
         [&] { openLocalDatabase(alias(server, database), login(user, password), ConnectionName); });
-    QVERIFY2(error.startsWith(message), qPrintable(error));
+    QVERIFY2(
+        error.startsWith(message.contains(QLatin1String("%1")) ? message.arg(dataPath) : message),
+        qPrintable(error));
     QVERIFY(!QSqlDatabase::contains(ConnectionName));
 }
 
@@ -671,6 +675,34 @@ void TestLocalInstance::tableDefinitionErrors() {
                               {QStringLiteral("Code"), ColumnSpec::Type::Integer, 0, true, true}}),
              QStringLiteral("Table \"dbo.Property\" cannot be keyed both on its identity column "
                             "and on other columns."));
+}
+
+void TestLocalInstance::engineConfigKeepsAPasswordToItsOwner() {
+    const QString path = engineConfigPath();
+    const auto mode = [&] {
+        struct stat info {};
+        return ::stat(QFile::encodeName(path).constData(), &info) == 0 ? info.st_mode & 07777
+                                                                       : mode_t(-1);
+    };
+    // Without a password a rewrite keeps the mode the file has.
+    QVERIFY(::chmod(QFile::encodeName(path).constData(), 0640) == 0);
+    writeAlias(alias(Server, QStringLiteral("Document")));
+    QCOMPARE(mode(), mode_t(0640));
+
+    // An alias that names a password makes the file its owner's only, and it stays so when the
+    // file is written again, by the installer or by a new instance.
+    QVERIFY(::chmod(QFile::encodeName(path).constData(), 0644) == 0);
+    AliasConfig server = alias(Server, QStringLiteral("Document"));
+    server.name = QStringLiteral("Archive");
+    server.settings[QStringLiteral("Password")] = QStringLiteral("s3cret");
+    writeAlias(server);
+    QCOMPARE(mode(), mode_t(0600));
+    writeAlias(alias(Server, QStringLiteral("Document")));
+    QCOMPARE(mode(), mode_t(0600));
+    LocalInstance::create(QStringLiteral("(local)\\second"), DataFolder + QStringLiteral("2"));
+    QCOMPARE(mode(), mode_t(0600));
+    QCOMPARE(findAlias(QStringLiteral("Archive"))->value(QStringLiteral("PASSWORD")),
+             QStringLiteral("s3cret"));
 }
 
 QTEST_GUILESS_MAIN(TestLocalInstance)

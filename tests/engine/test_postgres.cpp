@@ -1,6 +1,10 @@
+#include "engine/config.h"
+#include "engine/connection.h"
 #include "engine/ddl.h"
+#include "engine/enginefailure.h"
 #include "engine/postgres.h"
 #include "pgserver.h"
+#include "temproot.h"
 
 #include <QSqlError>
 #include <QSqlQuery>
@@ -46,6 +50,7 @@ private slots:
     void connectsWithTheLoginsOwnName();
     void handsOutDatabasesForTheirOwners();
     void programStatementRunsOnCreatedTable();
+    void lostServerIsToldInUserWords();
 
 private:
     AliasConfig alias(const QString& host, const QString& port, const QString& database) const;
@@ -255,6 +260,34 @@ void TestPostgres::programStatementRunsOnCreatedTable() {
              qPrintable(query.lastError().text()));
     QVERIFY(query.next());
     QCOMPARE(query.value(0).toInt(), 2);
+}
+
+void TestPostgres::lostServerIsToldInUserWords() {
+    TempMachineRoot root;
+    writeAlias(alias(QStringLiteral("127.0.0.1"), {}, QStringLiteral("document")));
+    std::unique_ptr<Connection> connection = connectAlias(
+        QStringLiteral("DocumentSQL"), login(QStringLiteral("agent"), QStringLiteral("s3cret")));
+    const QString server = QStringLiteral("127.0.0.1:%1").arg(m_server->port());
+    QCOMPARE(connection->place().server, server);
+    QSqlQuery query(connection->database());
+    QVERIFY(!query.exec(QStringLiteral("SELECT * FROM no_such_table")));
+    // A refusal of the statement itself keeps the server's words.
+    QCOMPARE(errorOf([&] { connection->fail(query.lastError()); }), query.lastError().text());
+
+    // The server ends the session, as when it is stopped or restarted under the program.
+    QVERIFY2(m_server->execute(QStringLiteral("document"),
+                               QStringLiteral("SELECT pg_terminate_backend(pid) FROM "
+                                              "pg_stat_activity WHERE usename = 'agent'")),
+             qPrintable(m_server->errorString()));
+    for (int attempt = 0; attempt < 2; ++attempt) { // the server's goodbye, then silence
+        QVERIFY(!query.exec(QStringLiteral("SELECT 1")));
+        const QString message = errorOf([&] { connection->fail(query.lastError()); });
+        QVERIFY2(message.startsWith(QStringLiteral("The connection to the database server %1 "
+                                                   "has been lost")
+                                        .arg(server)) &&
+                     message.contains(QStringLiteral("running")),
+                 qPrintable(message + QStringLiteral(" / ") + query.lastError().text()));
+    }
 }
 
 QTEST_GUILESS_MAIN(TestPostgres)

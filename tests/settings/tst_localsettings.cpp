@@ -11,6 +11,8 @@
 #include <QFileInfo>
 #include <QtTest>
 #include <memory>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace hb::settings;
 using namespace fixtures;
@@ -38,6 +40,9 @@ private slots:
     void passwordComesFromTheSessionOrThePrompt_data();
     void passwordComesFromTheSessionOrThePrompt();
     void readsTheFirstRowAsText_data();
+    void fileIsReadableByItsOwnerOnly();
+    void unreadableRegistryIsNamed_data();
+    void unreadableRegistryIsNamed();
     void readsTheFirstRowAsText();
     void wrongFileFailsTheOpen_data();
     void wrongFileFailsTheOpen();
@@ -326,6 +331,79 @@ void TestLocalSettings::installedFileOpensWithTheLocalTablePassword() {
     QCOMPARE(table.LocalSettingsTableSQLPassword->asString(), QString());
     QCOMPARE(table.LocalSettingsTableLanguage->asString(), QStringLiteral("English"));
     QVERIFY(table.LocalSettingsTableStatupCategory->isNull());
+}
+
+void TestLocalSettings::fileIsReadableByItsOwnerOnly() {
+    // It holds the server login: other local users must not read it, however the file was left
+    // and whatever the umask says.
+    const QString path = m_root->file(QStringLiteral("LocalSettings.DB"));
+    const mode_t previousMask = ::umask(0);
+    const auto write = [&](const QString& user) {
+        writeLocalSettingsFile(path, user, QStringLiteral("secret"), QStringLiteral("English"),
+                               SettingsPassword);
+    };
+    const auto mode = [&] {
+        struct stat info {};
+        return ::stat(QFile::encodeName(path).constData(), &info) == 0 ? info.st_mode & 07777
+                                                                       : mode_t(-1);
+    };
+    write(QStringLiteral("first"));
+    const mode_t created = mode();
+    write(QStringLiteral("second"));
+    const mode_t rewritten = mode();
+    QFile::setPermissions(path, QFile::permissions(path) | QFile::ReadOther | QFile::ReadGroup);
+    QFile::setPermissions(path + QStringLiteral(".part"), QFile::ReadOther); // left by a crash
+    QFile(path + QStringLiteral(".part")).open(QIODevice::WriteOnly);
+    write(QStringLiteral("third"));
+    const mode_t afterWidening = mode();
+    ::umask(previousMask);
+    QCOMPARE(created, mode_t(0600));
+    QCOMPARE(rewritten, mode_t(0600));
+    QCOMPARE(afterWidening, mode_t(0600));
+    QVERIFY(!QFileInfo::exists(path + QStringLiteral(".part")));
+}
+
+void TestLocalSettings::unreadableRegistryIsNamed_data() {
+    QTest::addColumn<bool>("folder"); // a folder where the file should be, or a file of root's
+    QTest::newRow("a folder in its place") << true;
+    QTest::newRow("not readable for this user") << false;
+}
+
+void TestLocalSettings::unreadableRegistryIsNamed() {
+    QFETCH(bool, folder);
+    // The settings table is where the registry says, but the registry cannot be read, so the
+    // program looks at the root of the drive: the user must learn that the registry is the
+    // matter, not the table.
+    writeTable({settingsRow("quorlen", "", "English")});
+    const QString registry = m_root->file(QStringLiteral("registry.ini"));
+    if (folder) {
+        QVERIFY(QDir().mkpath(registry));
+    } else {
+        if (geteuid() != 0)
+            QSKIP("needs root to read the files as another user");
+        hb::platform::writeRegistryString(CurrentVersionKey, QStringLiteral("ProgramFilesDir"),
+                                          QStringLiteral("C:\\Program Files"));
+        QVERIFY(::chmod(QFile::encodeName(m_root->path()).constData(), 0755) == 0);
+        QVERIFY(::chmod(QFile::encodeName(registry).constData(), 0600) == 0);
+    }
+    Session::defaultSession().addPassword(SettingsPassword);
+    LocalSettingsTable table;
+    QString error;
+    if (!folder && ::seteuid(65534) != 0)
+        QFAIL("cannot become another user");
+    try {
+        table.setTableName(settingsPath());
+        table.open();
+    } catch (const hb::Error& e) {
+        error = e.text();
+    }
+    if (!folder)
+        QVERIFY(::seteuid(0) == 0);
+    QVERIFY2(error.contains(QStringLiteral("\\Quorlen\\LocalSettings.DB")) &&
+                 error.contains(QDir::toNativeSeparators(registry)) &&
+                 error.contains(QStringLiteral("cannot be read")),
+             qPrintable(error));
+    QVERIFY(!error.contains(QStringLiteral("does not exist")));
 }
 
 QTEST_GUILESS_MAIN(TestLocalSettings)
