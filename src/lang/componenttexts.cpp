@@ -1,0 +1,141 @@
+#include "lang/componenttexts.h"
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QComboBox>
+#include <QDockWidget>
+#include <QGroupBox>
+#include <QLabel>
+#include <QListWidget>
+#include <QMainWindow>
+#include <QMenu>
+#include <QScrollArea>
+#include <QSplitter>
+#include <QStackedWidget>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QToolBar>
+
+namespace hb::lang {
+
+namespace {
+
+// Qt names the parts it builds inside its widgets "qt_..." or "_q_...".
+bool isQtPart(const QString& name) {
+    return name.startsWith(QLatin1String("qt_")) || name.startsWith(QLatin1String("_q_"));
+}
+
+bool isMenuItem(QObject* component) {
+    const auto* action = qobject_cast<QAction*>(component);
+    if (!action)
+        return false;
+    for (QObject* user : action->associatedObjects())
+        if (qobject_cast<QMenu*>(user))
+            return true;
+    return false;
+}
+
+template <class T> bool isExactly(const QObject* component) {
+    return component->metaObject() == &T::staticMetaObject;
+}
+
+// Whether an object's children may be components: Qt's own widgets keep the parts they are
+// built of as children (a tab strip's scroll buttons, a calendar's controls), so only classes
+// of our own and Qt's containers hold components.
+bool holdsComponents(const QObject* object) {
+    if (!QByteArrayView(object->metaObject()->className()).startsWith('Q'))
+        return true;
+    return isExactly<QWidget>(object) || isExactly<QFrame>(object) ||
+           isExactly<QStackedWidget>(object) || qobject_cast<const QGroupBox*>(object) ||
+           qobject_cast<const QTabWidget*>(object) || qobject_cast<const QSplitter*>(object) ||
+           qobject_cast<const QScrollArea*>(object) || qobject_cast<const QDockWidget*>(object) ||
+           qobject_cast<const QMainWindow*>(object) || qobject_cast<const QToolBar*>(object);
+}
+
+// Depth first, each object's children in the order they were made: the order in which the
+// window and its parts define their components.
+void collectComponents(const QObject* parent, QList<QObject*>& components) {
+    for (QObject* child : parent->children()) {
+        const QString name = child->objectName();
+        if (!name.isEmpty() && !isQtPart(name) && !isMenuItem(child))
+            components << child;
+        if (holdsComponents(child))
+            collectComponents(child, components);
+    }
+}
+
+template <class T>
+ComponentText textOf(T* component, QString (T::*read)() const, void (T::*write)(const QString&)) {
+    return {[component, read] { return (component->*read)(); },
+            [component, write](const QString& text) { (component->*write)(text); }};
+}
+
+// The page control that shows `page` as one of its tabs.
+QTabWidget* pageControlOf(QObject* page) {
+    auto* stack = qobject_cast<QStackedWidget*>(page->parent());
+    auto* pages = stack ? qobject_cast<QTabWidget*>(stack->parent()) : nullptr;
+    return pages && pages->indexOf(static_cast<QWidget*>(page)) >= 0 ? pages : nullptr;
+}
+
+} // namespace
+
+std::optional<ComponentText> captionOf(QObject* component) {
+    // A panel (a plain frame) keeps its caption as the property of that name, which the
+    // window's panels leave empty.
+    if (component->metaObject()->indexOfProperty("caption") >= 0 || isExactly<QFrame>(component))
+        return ComponentText{
+            [component] { return component->property("caption").toString(); },
+            [component](const QString& text) { component->setProperty("caption", text); }};
+    if (QTabWidget* pages = pageControlOf(component)) {
+        auto* page = static_cast<QWidget*>(component);
+        return ComponentText{
+            [pages, page] { return pages->tabText(pages->indexOf(page)); },
+            [pages, page](const QString& text) { pages->setTabText(pages->indexOf(page), text); }};
+    }
+    if (auto* dock = qobject_cast<QDockWidget*>(component))
+        return textOf<QWidget>(dock, &QWidget::windowTitle, &QWidget::setWindowTitle);
+    if (auto* label = qobject_cast<QLabel*>(component))
+        return textOf(label, &QLabel::text, &QLabel::setText);
+    if (auto* group = qobject_cast<QGroupBox*>(component))
+        return textOf(group, &QGroupBox::title, &QGroupBox::setTitle);
+    if (auto* button = qobject_cast<QAbstractButton*>(component))
+        return textOf(button, &QAbstractButton::text, &QAbstractButton::setText);
+    if (auto* action = qobject_cast<QAction*>(component))
+        return textOf(action, &QAction::text, &QAction::setText);
+    return std::nullopt;
+}
+
+std::optional<ComponentList> listOf(QObject* component) {
+    ComponentList list;
+    // A data-aware combo box takes its list from its data, so only a plain one has Items.
+    if (auto* box = qobject_cast<QComboBox*>(component); box && isExactly<QComboBox>(box)) {
+        list.property = QStringLiteral("Items");
+        for (int i = 0; i < box->count(); ++i)
+            list.lines << ComponentText{
+                [box, i] { return box->itemText(i); },
+                [box, i](const QString& text) { box->setItemText(i, text); }};
+    } else if (auto* items = qobject_cast<QListWidget*>(component)) {
+        list.property = QStringLiteral("Items");
+        for (int i = 0; i < items->count(); ++i)
+            list.lines << ComponentText{
+                [items, i] { return items->item(i)->text(); },
+                [items, i](const QString& text) { items->item(i)->setText(text); }};
+    } else if (auto* tabs = qobject_cast<QTabBar*>(component)) {
+        list.property = QStringLiteral("Tabs");
+        for (int i = 0; i < tabs->count(); ++i)
+            list.lines << ComponentText{
+                [tabs, i] { return tabs->tabText(i); },
+                [tabs, i](const QString& text) { tabs->setTabText(i, text); }};
+    } else {
+        return std::nullopt;
+    }
+    return list;
+}
+
+QList<QObject*> componentsOf(QWidget* window) {
+    QList<QObject*> components;
+    collectComponents(window, components);
+    return components;
+}
+
+} // namespace hb::lang
