@@ -15,6 +15,8 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <QToolBar>
+#include <algorithm>
+#include <functional>
 
 namespace hb::lang {
 
@@ -25,10 +27,15 @@ bool isQtPart(const QString& name) {
     return name.startsWith(QLatin1String("qt_")) || name.startsWith(QLatin1String("_q_"));
 }
 
-bool isMenuItem(QObject* component) {
+// A menu item, or an action a widget makes for itself and shows (a line edit's button): a part
+// of what shows it, not a component.
+bool isPartAction(QObject* component) {
     const auto* action = qobject_cast<QAction*>(component);
     if (!action)
         return false;
+    if (const auto* owner = qobject_cast<QWidget*>(action->parent());
+        owner && owner->actions().contains(action))
+        return true;
     for (QObject* user : action->associatedObjects())
         if (qobject_cast<QMenu*>(user))
             return true;
@@ -52,12 +59,31 @@ bool holdsComponents(const QObject* object) {
            qobject_cast<const QMainWindow*>(object) || qobject_cast<const QToolBar*>(object);
 }
 
-// Depth first, each object's children in the order they were made: the order in which the
-// window and its parts define their components.
+// An object's children in the order they were defined: the order they were made in, except
+// that pages and panes, which showing and resizing move about, go by their place.
+QObjectList definedChildren(const QObject* parent) {
+    QObjectList children = parent->children();
+    std::function<int(QObject*)> place;
+    if (const auto* stack = qobject_cast<const QStackedWidget*>(parent))
+        place = [stack](QObject* child) {
+            return child->isWidgetType() ? stack->indexOf(static_cast<QWidget*>(child)) : -1;
+        };
+    else if (const auto* splitter = qobject_cast<const QSplitter*>(parent))
+        place = [splitter](QObject* child) {
+            return child->isWidgetType() ? splitter->indexOf(static_cast<QWidget*>(child)) : -1;
+        };
+    if (place)
+        std::stable_sort(children.begin(), children.end(), [&](QObject* a, QObject* b) {
+            return static_cast<unsigned>(place(a)) < static_cast<unsigned>(place(b));
+        });
+    return children;
+}
+
+// Depth first: the order in which the window and its parts define their components.
 void collectComponents(const QObject* parent, QList<QObject*>& components) {
-    for (QObject* child : parent->children()) {
+    for (QObject* child : definedChildren(parent)) {
         const QString name = child->objectName();
-        if (!name.isEmpty() && !isQtPart(name) && !isMenuItem(child))
+        if (!name.isEmpty() && !isQtPart(name) && !isPartAction(child))
             components << child;
         if (holdsComponents(child))
             collectComponents(child, components);

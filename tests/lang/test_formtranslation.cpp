@@ -15,6 +15,7 @@
 #include <QFileInfo>
 #include <QGroupBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
 #include <QSplitter>
@@ -33,6 +34,15 @@ public:
     using QComboBox::QComboBox;
 };
 
+// A box of our own with a button of its own, named for its tests.
+class DateBox : public QLineEdit {
+    Q_OBJECT
+public:
+    explicit DateBox(QWidget* parent) : QLineEdit(parent) {
+        addAction(QIcon(), QLineEdit::TrailingPosition)->setObjectName(QStringLiteral("dropDown"));
+    }
+};
+
 } // namespace
 
 // One of each kind of component, named as a window's components are.
@@ -48,10 +58,15 @@ public:
         PageControl1 = named(new QTabWidget(this), "PageControl1");
         TabSheet1 = named(new QWidget, "TabSheet1");
         PageControl1->addTab(TabSheet1, QStringLiteral("First"));
+        TabSheet2 = named(new QWidget, "TabSheet2");
+        PageControl1->addTab(TabSheet2, QStringLiteral("Second"));
+        PageControl1->setCurrentWidget(TabSheet2); // showing a page moves it among its siblings
         GroupBox1 = named(new QGroupBox(QStringLiteral("Address"), TabSheet1), "GroupBox1");
         cxSplitter1 = named(new QSplitter(TabSheet1), "cxSplitter1");
+        cxButton2 = named(new QPushButton(QStringLiteral("Open"), cxSplitter1), "cxButton2");
         cxButton1 = named(new QPushButton(QStringLiteral("Close")), "cxButton1");
-        cxSplitter1->addWidget(cxButton1);
+        cxSplitter1->insertWidget(0, cxButton1);
+        named(new DateBox(TabSheet1), "cxDBDateEdit1");
         ComboBox1 = named(new QComboBox(this), "ComboBox1");
         ComboBox1->addItems({QStringLiteral("One"), QStringLiteral("Two")});
         cxLookup1 = named(new LookupBox(this), "cxLookup1");
@@ -72,9 +87,11 @@ public:
     QFrame* Panel1;
     QTabWidget* PageControl1;
     QWidget* TabSheet1;
+    QWidget* TabSheet2;
     QGroupBox* GroupBox1;
     QSplitter* cxSplitter1;
     QPushButton* cxButton1;
+    QPushButton* cxButton2;
     QComboBox* ComboBox1;
     LookupBox* cxLookup1;
     widgets::GridLevel* cxGrid1Level1;
@@ -150,15 +167,17 @@ void TestFormTranslation::firstRunWritesEveryCaptionInOrder() {
     TempProgramFolder folder;
     TFixtureForm form;
     load(form);
-    // Splitters, timers, menu items, the translator and a lookup box's data list are left out.
-    QCOMPARE(lines(folder, FormsFile),
-             (QStringList{
-                 "[TFixtureForm]", "FixtureForm_FontName=<Tahoma>", "FixtureForm_FontSize=8",
-                 "FixtureForm_FontCharset=1", "FixtureForm_Caption=<Fixture>",
-                 "Label1_Caption=<Name>", "Panel1_Caption=<>", "TabSheet1_Caption=<First>",
-                 "GroupBox1_Caption=<Address>", "cxButton1_Caption=<Close>",
-                 "ComboBox1_Items[0]=<One>", "ComboBox1_Items[1]=<Two>", "cxGrid1Level1_Caption=<>",
-                 "cxGrid1Column1_Caption=<Date>", "DataSetInsert1_Caption=<New>"}));
+    // Pages and panes go by their place. Splitters, timers, menu items, a box's own button, the
+    // translator and a lookup box's data list are left out.
+    QCOMPARE(
+        lines(folder, FormsFile),
+        (QStringList{
+            "[TFixtureForm]", "FixtureForm_FontName=<Tahoma>", "FixtureForm_FontSize=8",
+            "FixtureForm_FontCharset=1", "FixtureForm_Caption=<Fixture>", "Label1_Caption=<Name>",
+            "Panel1_Caption=<>", "TabSheet1_Caption=<First>", "GroupBox1_Caption=<Address>",
+            "cxButton1_Caption=<Close>", "cxButton2_Caption=<Open>", "TabSheet2_Caption=<Second>",
+            "ComboBox1_Items[0]=<One>", "ComboBox1_Items[1]=<Two>", "cxGrid1Level1_Caption=<>",
+            "cxGrid1Column1_Caption=<Date>", "DataSetInsert1_Caption=<New>"}));
     QCOMPARE(folder.text(ConstantsFile),
              QStringLiteral("[TFixtureForm]\n"
                             "StrThisrecordwillbedeleted=This record will be deleted, are you "
@@ -204,10 +223,11 @@ void TestFormTranslation::translatedFileShowsOnEveryComponent() {
     QCOMPARE(form.DataSetInsert1->text(), QStringLiteral("Yeni"));
     QCOMPARE(form.smlMsgLangRes1->message(QStringLiteral("StrThisrecordwillbedeleted")),
              QStringLiteral("Silinsin mi?"));
-    // Only the missing font entries were added, at the end of the section.
+    // Only the missing entries were added, at the end of the section, in the window's order.
     QCOMPARE(lines(folder, FormsFile).mid(11),
              (QStringList{"DataSetInsert1_Caption=Yeni", "FixtureForm_FontName=<Tahoma>",
-                          "FixtureForm_FontSize=8", "FixtureForm_FontCharset=1"}));
+                          "FixtureForm_FontSize=8", "FixtureForm_FontCharset=1",
+                          "cxButton2_Caption=<Open>", "TabSheet2_Caption=<Second>"}));
 }
 
 void TestFormTranslation::valueConvention_data() {
