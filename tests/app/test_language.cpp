@@ -34,6 +34,7 @@ private slots:
     void languageNames();
     void readOnlyProgramFolderSkipsTheRestOfTheShowStep();
     void shippedTurkish();
+    void setupChoosesTheLanguageKeepingTheLogin();
 };
 
 namespace {
@@ -264,6 +265,18 @@ void TestLanguage::shippedTurkish() {
     for (const QString& line : lines(folder, QStringLiteral("Hollenby.Forms.Turkish")))
         QVERIFY2(!line.contains(QLatin1String("=<")) || line.endsWith(QLatin1String("=<>")),
                  qPrintable(line));
+}
+
+void TestLanguage::setupChoosesTheLanguageKeepingTheLogin() {
+    TempProgramFolder folder;
+    LanguageOffice office(QStringLiteral("English"));
+    hb::setup::InstallOptions options;
+    options.language = QStringLiteral("Klingon");
+    hb::setup::installMachine(options); // over the office laid out already
+    auto form = office.start();
+    QCOMPARE(office.dialogs.errors(), QStringList());
+    QVERIFY(form->DocumentDatabase->connected());
+    QCOMPARE(folder.files(), (QStringList{KlingonConstants, KlingonForms}));
 }
 
 HB_BROWSER_TEST_MAIN(TestLanguage)
