@@ -121,6 +121,7 @@ private slots:
     void encodingsOfOtherTools();
     void switchedOnAtMostOnce();
     void unwritableFileKeepsWhatWasTranslated();
+    void completeFilesNeedNoWriting();
     void unreadableFileIsNotWrittenOver();
     void languageNamesAsFileNames_data();
     void languageNamesAsFileNames();
@@ -390,6 +391,20 @@ void TestFormTranslation::unwritableFileKeepsWhatWasTranslated() {
     // The constants file was not reached.
     QVERIFY(!form.smlMsgLangRes1->active());
     QCOMPARE(folder.files(), QStringList{FormsFile});
+}
+
+void TestFormTranslation::completeFilesNeedNoWriting() {
+    TempProgramFolder folder;
+    {
+        TFixtureForm first;
+        load(first);
+    }
+    folder.write(FormsFile, folder.read(FormsFile).replace("<Close>", "Kapat"));
+    TFixtureForm form;
+    ReadOnlyFolder readOnly(folder.path());
+    QCOMPARE(errorOf([&] { load(form); }), QString());
+    QCOMPARE(form.cxButton1->text(), QStringLiteral("Kapat"));
+    QVERIFY(form.smlMsgLangRes1->active());
 }
 
 void TestFormTranslation::unreadableFileIsNotWrittenOver() {
