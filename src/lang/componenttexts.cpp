@@ -6,6 +6,7 @@
 #include <QDockWidget>
 #include <QGroupBox>
 #include <QLabel>
+#include <QLayout>
 #include <QListWidget>
 #include <QMainWindow>
 #include <QMenu>
@@ -96,6 +97,25 @@ ComponentText textOf(T* component, QString (T::*read)() const, void (T::*write)(
             [component, write](const QString& text) { (component->*write)(text); }};
 }
 
+bool layoutHolds(QLayout* layout, const QWidget* widget) {
+    for (int i = 0; i < layout->count(); ++i) {
+        QLayoutItem* item = layout->itemAt(i);
+        if (item->widget() == widget || (item->layout() && layoutHolds(item->layout(), widget)))
+            return true;
+    }
+    return false;
+}
+
+// A label placed by hand was sized to its English caption; it takes the width of its new one,
+// as a label that sizes itself does. One in a layout is the layout's business.
+void setLabelCaption(QLabel* label, const QString& text) {
+    label->setText(text);
+    const QWidget* parent = label->parentWidget();
+    const bool laidOut = parent && parent->layout() && layoutHolds(parent->layout(), label);
+    if (!laidOut && !label->wordWrap())
+        label->resize(label->sizeHint().width(), label->height());
+}
+
 // The page control that shows `page` as one of its tabs.
 QTabWidget* pageControlOf(QObject* page) {
     auto* stack = qobject_cast<QStackedWidget*>(page->parent());
@@ -121,7 +141,8 @@ std::optional<ComponentText> captionOf(QObject* component) {
     if (auto* dock = qobject_cast<QDockWidget*>(component))
         return textOf<QWidget>(dock, &QWidget::windowTitle, &QWidget::setWindowTitle);
     if (auto* label = qobject_cast<QLabel*>(component))
-        return textOf(label, &QLabel::text, &QLabel::setText);
+        return ComponentText{[label] { return label->text(); },
+                             [label](const QString& text) { setLabelCaption(label, text); }};
     if (auto* group = qobject_cast<QGroupBox*>(component))
         return textOf(group, &QGroupBox::title, &QGroupBox::setTitle);
     if (auto* button = qobject_cast<QAbstractButton*>(component))

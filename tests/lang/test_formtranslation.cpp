@@ -54,6 +54,8 @@ public:
         setWindowTitle(QStringLiteral("Fixture"));
         setFont(QFont(QStringLiteral("Tahoma"), 8));
         Label1 = named(new QLabel(QStringLiteral("Name"), this), "Label1");
+        Label2 = named(new QLabel(QStringLiteral("Name"), this), "Label2");
+        Label2->setGeometry(10, 10, Label2->sizeHint().width(), 13);
         Panel1 = named(new QFrame(this), "Panel1");
         PageControl1 = named(new QTabWidget(this), "PageControl1");
         TabSheet1 = named(new QWidget, "TabSheet1");
@@ -84,6 +86,7 @@ public:
     }
 
     QLabel* Label1;
+    QLabel* Label2;
     QFrame* Panel1;
     QTabWidget* PageControl1;
     QWidget* TabSheet1;
@@ -172,13 +175,14 @@ void TestFormTranslation::firstRunWritesEveryCaptionInOrder() {
     // translator and a lookup box's data list are left out.
     QCOMPARE(
         lines(folder, FormsFile),
-        (QStringList{
-            "[TFixtureForm]", "FixtureForm_FontName=<Tahoma>", "FixtureForm_FontSize=8",
-            "FixtureForm_FontCharset=1", "FixtureForm_Caption=<Fixture>", "Label1_Caption=<Name>",
-            "Panel1_Caption=<>", "TabSheet1_Caption=<First>", "GroupBox1_Caption=<Address>",
-            "cxButton1_Caption=<Close>", "cxButton2_Caption=<Open>", "TabSheet2_Caption=<Second>",
-            "ComboBox1_Items[0]=<One>", "ComboBox1_Items[1]=<Two>", "cxGrid1Level1_Caption=<>",
-            "cxGrid1Column1_Caption=<Date>", "DataSetInsert1_Caption=<New>"}));
+        (QStringList{"[TFixtureForm]", "FixtureForm_FontName=<Tahoma>", "FixtureForm_FontSize=8",
+                     "FixtureForm_FontCharset=1", "FixtureForm_Caption=<Fixture>",
+                     "Label1_Caption=<Name>", "Label2_Caption=<Name>", "Panel1_Caption=<>",
+                     "TabSheet1_Caption=<First>", "GroupBox1_Caption=<Address>",
+                     "cxButton1_Caption=<Close>", "cxButton2_Caption=<Open>",
+                     "TabSheet2_Caption=<Second>", "ComboBox1_Items[0]=<One>",
+                     "ComboBox1_Items[1]=<Two>", "cxGrid1Level1_Caption=<>",
+                     "cxGrid1Column1_Caption=<Date>", "DataSetInsert1_Caption=<New>"}));
     QCOMPARE(folder.text(ConstantsFile),
              QStringLiteral("[TFixtureForm]\n"
                             "StrThisrecordwillbedeleted=This record will be deleted, are you "
@@ -198,6 +202,7 @@ void TestFormTranslation::translatedFileShowsOnEveryComponent() {
     folder.write(FormsFile, "[TFixtureForm]\r\n"
                             "FixtureForm_Caption=Fikstur\r\n"
                             "Label1_Caption=<Ad>\r\n"
+                            "Label2_Caption=Çok daha uzun bir etiket\r\n"
                             "Panel1_Caption=Pano\r\n"
                             "TabSheet1_Caption=Birinci\r\n"
                             "GroupBox1_Caption=Adres\r\n"
@@ -212,6 +217,8 @@ void TestFormTranslation::translatedFileShowsOnEveryComponent() {
     load(form);
     QCOMPARE(form.windowTitle(), QStringLiteral("Fikstur"));
     QCOMPARE(form.Label1->text(), QStringLiteral("Ad"));
+    QCOMPARE(form.Label2->text(), QStringLiteral("Çok daha uzun bir etiket"));
+    QCOMPARE(form.Label2->width(), form.Label2->sizeHint().width()); // not cut to "Name"
     QCOMPARE(form.Panel1->property("caption").toString(), QStringLiteral("Pano"));
     QCOMPARE(form.PageControl1->tabText(0), QStringLiteral("Birinci"));
     QCOMPARE(form.GroupBox1->title(), QStringLiteral("Adres"));
@@ -225,7 +232,7 @@ void TestFormTranslation::translatedFileShowsOnEveryComponent() {
     QCOMPARE(form.smlMsgLangRes1->message(QStringLiteral("StrThisrecordwillbedeleted")),
              QStringLiteral("Silinsin mi?"));
     // Only the missing entries were added, at the end of the section, in the window's order.
-    QCOMPARE(lines(folder, FormsFile).mid(11),
+    QCOMPARE(lines(folder, FormsFile).mid(12),
              (QStringList{"DataSetInsert1_Caption=Yeni", "FixtureForm_FontName=<Tahoma>",
                           "FixtureForm_FontSize=8", "FixtureForm_FontCharset=1",
                           "cxButton2_Caption=<Open>", "TabSheet2_Caption=<Second>"}));
