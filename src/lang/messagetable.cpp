@@ -30,9 +30,9 @@ void MessageTable::setMessage(const QString& key, const QString& text) {
 }
 
 void MessageTable::apply(LanguageFile& file) {
-    for (Entry& entry : m_entries)
+    for (const Entry& entry : m_entries)
         if (const std::optional<QString> text = file.translate(entry.key, entry.text))
-            entry.text = *text;
+            setMessage(entry.key, *text);
 }
 
 QStringList MessageTable::keys() const {
