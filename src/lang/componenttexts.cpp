@@ -73,6 +73,7 @@ QObjectList definedChildren(const QObject* parent) {
         place = [splitter](QObject* child) {
             return child->isWidgetType() ? splitter->indexOf(static_cast<QWidget*>(child)) : -1;
         };
+    // What has no place (a splitter's handles) goes last: -1 compares as the largest.
     if (place)
         std::stable_sort(children.begin(), children.end(), [&](QObject* a, QObject* b) {
             return static_cast<unsigned>(place(a)) < static_cast<unsigned>(place(b));
