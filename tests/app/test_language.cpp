@@ -261,7 +261,8 @@ void TestLanguage::shippedTurkish() {
     QCOMPARE(form->property(hb::lang::FormLanguageResource::CharsetProperty).toInt(), 162);
     QCOMPARE(form->smlMsgLangRes1->message(QStringLiteral("StrThisrecordwillbedeleted")),
              QStringLiteral("Bu kayıt silinecek, emin misiniz?"));
-    // The shipped files hold no English left to translate.
+    // The shipped file covers every caption of the window: a caption it lacked would have been
+    // added in English, between brackets.
     for (const QString& line : lines(folder, QStringLiteral("Hollenby.Forms.Turkish")))
         QVERIFY2(!line.contains(QLatin1String("=<")) || line.endsWith(QLatin1String("=<>")),
                  qPrintable(line));
