@@ -19,7 +19,6 @@ TDockPanel::TDockPanel(const QString& name, const QString& caption, QWidget* par
     bar->setBackgroundRole(QPalette::Mid);
     m_caption = new QLabel(caption, bar);
     m_maximize = new QToolButton(bar);
-    m_maximize->setObjectName(QStringLiteral("MaximizeButton"));
     m_maximize->setCheckable(true);
     m_maximize->setAutoRaise(true);
     m_maximize->setIconSize(QSize(10, 10));

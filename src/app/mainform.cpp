@@ -5,6 +5,7 @@
 #include "app/dockpanel.h"
 #include "browse/propertylistpanel.h"
 #include "browse/searchpage.h"
+#include "lang/formlanguageresource.h"
 #include "lang/messagetable.h"
 #include "property/propertyactions.h"
 #include "property/propertydata.h"
@@ -72,6 +73,7 @@ TREMainForm::TREMainForm(StartupSteps steps, QWidget* parent)
     DocumentDatabase->setTablesToOpen(PropertyData->tablesInOpenOrder());
     dxDockPanel1->setWidget(new browse::TPropertyListPanel(*PropertyData, dxDockPanel1));
     smlMsgLangRes1 = new lang::MessageTable(this);
+    smlFormLangRes1 = new lang::FormLanguageResource(this);
     PropertyPage = new property::TPropertyPage(*PropertyData, *smlMsgLangRes1, TabSheet23);
     fillSheet(TabSheet23, PropertyPage);
     SearchPage = new browse::TSearchPage(*PropertyData, PageControl8, TabSheet23, TabSheet2);

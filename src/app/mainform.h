@@ -19,8 +19,9 @@ namespace hb::browse {
 class TSearchPage;
 }
 namespace hb::lang {
+class FormLanguageResource;
 class MessageTable;
-}
+} // namespace hb::lang
 namespace hb::property {
 class PropertyData;
 class TPropertyPage;
@@ -72,6 +73,7 @@ public:
     settings::DocumentDatabase* DocumentDatabase;
     property::PropertyData* PropertyData;
     lang::MessageTable* smlMsgLangRes1;
+    lang::FormLanguageResource* smlFormLangRes1;
     property::TPropertyPage* PropertyPage; // the "Property" tab's content
     browse::TSearchPage* SearchPage;       // the "Query" tab's content
     web::TWebPageTab* WebPageTab;          // the "Web Server" tab's content

@@ -2,8 +2,9 @@
 
 namespace hb::lang {
 
-MessageTable::MessageTable(QObject* parent) : QObject(parent) {
-    setObjectName(QStringLiteral("smlMsgLangRes1"));
+MessageTable::MessageTable(QObject* parent)
+    : LanguageResource(QStringLiteral("smlMsgLangRes1"), QStringLiteral("DefLang.ini"),
+                       {.autoCreate = true, .brackets = false, .ignoreEmptyTexts = false}, parent) {
     m_entries = {
         {QString::fromLatin1(StrThisrecordwillbedeleted),
          QStringLiteral("This record will be deleted, are you sure?")},
@@ -26,6 +27,12 @@ void MessageTable::setMessage(const QString& key, const QString& text) {
     const int i = indexOf(key);
     if (i >= 0)
         m_entries[i].text = text;
+}
+
+void MessageTable::apply(LanguageFile& file) {
+    for (const Entry& entry : m_entries)
+        if (const std::optional<QString> text = file.translate(entry.key, entry.text))
+            setMessage(entry.key, *text);
 }
 
 QStringList MessageTable::keys() const {

@@ -1,6 +1,7 @@
 #pragma once
 
-#include <QObject>
+#include "lang/languageresource.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -11,7 +12,9 @@ inline constexpr const char* StrThisrecordwillbedeleted = "StrThisrecordwillbede
 
 // The window's keyed message texts (the component smlMsgLangRes1): English as built, a
 // language's constants file may replace them. Keys are compared without regard to case.
-class MessageTable : public QObject {
+// Switched on, it reads each key of the table from its file ("DefLang.ini" until a language
+// names another); a key the file lacks keeps its English text and is added with it, unbracketed.
+class MessageTable : public LanguageResource {
     Q_OBJECT
 public:
     explicit MessageTable(QObject* parent = nullptr);
@@ -23,6 +26,9 @@ public:
     void setMessage(const QString& key, const QString& text);
     // The keys in table order, as written.
     QStringList keys() const;
+
+protected:
+    void apply(LanguageFile& file) override;
 
 private:
     struct Entry {

@@ -1,5 +1,7 @@
 #include "platform/inifile.h"
 
+#include "platform/windows1252.h"
+
 #include <QFile>
 #include <QSaveFile>
 #include <QStringDecoder>
@@ -36,6 +38,19 @@ QString valueOf(const QString& line) {
     return line.mid(eq + 1).trimmed().left(IniFile::MaxValueLength);
 }
 
+// Files written by other tools may be in the ANSI code page, or in UTF-16 with its byte-order
+// mark as Windows editors save "Unicode"; UTF-8 is tried first.
+QString decodeText(const QByteArray& bytes) {
+    const std::optional<QStringConverter::Encoding> marked =
+        QStringConverter::encodingForData(bytes);
+    const QStringConverter::Encoding encoding = marked.value_or(QStringConverter::Utf8);
+    QStringDecoder decoder(encoding, QStringDecoder::Flag::Stateless);
+    const QString text = decoder.decode(bytes);
+    if (decoder.hasError() && encoding == QStringConverter::Utf8)
+        return windows1252::decode(bytes);
+    return text;
+}
+
 bool same(const QString& a, const QString& b) {
     return a.compare(b, Qt::CaseInsensitive) == 0;
 }
@@ -52,13 +67,7 @@ bool IniFile::load(const QString& path) {
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly))
         return false;
-    const QByteArray bytes = f.readAll();
-    // Files written by other tools may be in the ANSI code page; UTF-8 is tried first.
-    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    QString text = utf8.decode(bytes);
-    if (utf8.hasError())
-        text = QString::fromLatin1(bytes);
-    setText(text);
+    setText(decodeText(f.readAll()));
     return true;
 }
 

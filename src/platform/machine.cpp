@@ -122,12 +122,25 @@ void writeRegistryString(const QString& key, const QString& valueName, const QSt
     registry.save(registryPath());
 }
 
+namespace {
+QString& programFolderOverride() {
+    static QString folder;
+    return folder;
+}
+} // namespace
+
 QString programFolder() {
+    if (!programFolderOverride().isEmpty())
+        return programFolderOverride();
     if (QCoreApplication::instance())
         return QCoreApplication::applicationDirPath();
     return QFileInfo(QStringLiteral("/proc/self/exe"))
         .canonicalFilePath()
         .section(QLatin1Char('/'), 0, -2);
+}
+
+void setProgramFolder(const QString& folder) {
+    programFolderOverride() = folder;
 }
 
 QString findProgram(const QString& program) {

@@ -33,8 +33,11 @@ QString registryProblem();
 // Writes a registry value; only the installer and tests use it.
 void writeRegistryString(const QString& key, const QString& valueName, const QString& value);
 
-// The folder of the running executable.
+// The folder of the running executable, where the program's own files (language files, the
+// local warning page) are found.
 QString programFolder();
+// Tests put a throwaway folder in its place; empty restores the executable's own.
+void setProgramFolder(const QString& folder);
 
 // Starts `program` through the shell, detached and without waiting: looked up in the program's
 // folder, then on PATH; a name ending in ".exe" that is not found is looked up again without

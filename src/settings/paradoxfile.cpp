@@ -1,8 +1,8 @@
 #include "settings/paradoxfile.h"
 
 #include "platform/errors.h"
+#include "platform/windows1252.h"
 #include "settings/pxlibdocument.h"
-#include "settings/windows1252.h"
 
 #include <QDate>
 #include <QFile>
@@ -59,7 +59,7 @@ QVariant decodeAlpha(const char* at, int width) {
     const auto length = static_cast<int>(qstrnlen(at, width));
     if (length == 0)
         return {};
-    return windows1252::decode(QByteArrayView(at, length));
+    return platform::windows1252::decode(QByteArrayView(at, length));
 }
 
 } // namespace

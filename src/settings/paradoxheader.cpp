@@ -1,8 +1,8 @@
 #include "settings/paradoxheader.h"
 
 #include "platform/errors.h"
+#include "platform/windows1252.h"
 #include "settings/pxlibdocument.h"
-#include "settings/windows1252.h"
 
 #include <QSet>
 #include <optional>
@@ -127,7 +127,8 @@ ParadoxHeader ParadoxHeader::parse(const QByteArray& data, const QString& displa
         if (end < 0 || end >= header.headerSize || end == nameAt || end - nameAt > 255)
             fail(displayName, QStringLiteral("the name of field %1 is damaged").arg(i + 1));
         ParadoxField field;
-        field.name = windows1252::decode(QByteArrayView(data).sliced(nameAt, end - nameAt));
+        field.name =
+            platform::windows1252::decode(QByteArrayView(data).sliced(nameAt, end - nameAt));
         field.type = static_cast<ParadoxType>(type);
         field.length = *width;
         header.fields.append(field);

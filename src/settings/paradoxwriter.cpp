@@ -1,8 +1,8 @@
 #include "settings/paradoxwriter.h"
 
 #include "platform/errors.h"
+#include "platform/windows1252.h"
 #include "settings/pxlibdocument.h"
-#include "settings/windows1252.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -53,7 +53,7 @@ pxfield_t* makeFieldList(pxdoc_t* doc, const ParadoxFields& fields, const QStrin
     if (!list)
         fail(path, QStringLiteral("not enough memory"));
     for (int i = 0; i < fields.size(); ++i) {
-        const QByteArray name = windows1252::encode(fields.at(i).name);
+        const QByteArray name = platform::windows1252::encode(fields.at(i).name);
         list[i].px_fname = PX_strdup(doc, name.constData());
         list[i].px_ftype = static_cast<char>(fields.at(i).type);
         list[i].px_flen = widthOf(fields.at(i), path);
@@ -66,7 +66,7 @@ void checkFields(const ParadoxFields& fields, const QString& path) {
     if (fields.isEmpty() || fields.size() > 255)
         fail(path, QStringLiteral("a table has 1 to 255 fields"));
     for (const ParadoxField& field : fields) {
-        const QByteArray name = windows1252::encode(field.name);
+        const QByteArray name = platform::windows1252::encode(field.name);
         if (name.isEmpty() || name.size() > MaxFieldNameBytes || name.contains('\0'))
             fail(path, QStringLiteral("the field name \"%1\" is not 1 to %2 characters")
                            .arg(field.name)
@@ -83,7 +83,7 @@ void putValue(pxdoc_t* doc, char* at, const ParadoxField& field, const QVariant&
     switch (field.type) {
     case ParadoxType::Alpha: {
         // pxlib copies the whole string whatever the width: cut it first.
-        QByteArray text = windows1252::encode(value.toString(), field.length);
+        QByteArray text = platform::windows1252::encode(value.toString(), field.length);
         PX_put_data_alpha(doc, at, field.length, text.data());
         return;
     }
@@ -151,7 +151,7 @@ void writeInto(const QString& partPath, const QString& path, const ParadoxFields
         pxlibFailure(QStringLiteral("pxlib cannot create it"));
     }
     const QByteArray tableName =
-        windows1252::encode(QFileInfo(path).completeBaseName(), MaxTableNameBytes);
+        platform::windows1252::encode(QFileInfo(path).completeBaseName(), MaxTableNameBytes);
     if (PX_set_parameter(doc.get(), "tablename", tableName.constData()) < 0)
         pxlibFailure(QStringLiteral("pxlib cannot name it"));
     if (!password.isEmpty() && PX_set_parameter(doc.get(), "password", password.constData()) < 0)
@@ -180,7 +180,7 @@ void writeInto(const QString& partPath, const QString& path, const ParadoxFields
 void writeParadoxTable(const QString& path, const ParadoxFields& fields,
                        const QVector<ParadoxRow>& rows, const QString& password) {
     checkFields(fields, path);
-    const QByteArray passwordBytes = windows1252::encode(password);
+    const QByteArray passwordBytes = platform::windows1252::encode(password);
     if (passwordBytes.size() > MaxPasswordBytes)
         fail(path,
              QStringLiteral("the password is longer than %1 characters").arg(MaxPasswordBytes));

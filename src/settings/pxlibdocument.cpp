@@ -1,7 +1,7 @@
 #include "settings/pxlibdocument.h"
 
 #include "platform/errors.h"
-#include "settings/windows1252.h"
+#include "platform/windows1252.h"
 
 #include <utility>
 
@@ -36,7 +36,7 @@ void PxlibDocument::collectError(pxdoc_t*, int level, const char* message, void*
 }
 
 quint32 paradoxPasswordKey(const QString& password) {
-    const QByteArray bytes = windows1252::encode(password);
+    const QByteArray bytes = platform::windows1252::encode(password);
     if (bytes.size() > MaxPasswordBytes)
         return 0;
     return static_cast<quint32>(px_passwd_checksum(bytes.constData()));

@@ -23,10 +23,15 @@ private:
 };
 
 // A level of a grid: names the view the grid shows, a read-only table view or an editing one.
+// Its caption would title the level's tab; the grids here have one level and show no tabs.
 class GridLevel : public QObject {
     Q_OBJECT
+    Q_PROPERTY(QString caption READ caption WRITE setCaption)
 public:
     GridLevel(const QString& name, Grid* grid);
+
+    QString caption() const { return m_caption; }
+    void setCaption(const QString& caption) { m_caption = caption; }
 
     void setGridView(QAbstractItemView* view);
     QAbstractItemView* view() const { return m_view; }
@@ -35,6 +40,7 @@ public:
 private:
     Grid* m_grid;
     QAbstractItemView* m_view = nullptr;
+    QString m_caption;
 };
 
 } // namespace hb::widgets

@@ -9,6 +9,7 @@ namespace hb::widgets {
 // component of its own, so that translations and tests can address it by name.
 class GridColumn : public QObject {
     Q_OBJECT
+    Q_PROPERTY(QString caption READ caption WRITE setCaption NOTIFY captionChanged)
 public:
     GridColumn(const QString& name, const QString& fieldName, QObject* parent = nullptr);
 

@@ -23,7 +23,6 @@ TitledPanel::TitledPanel(const QString& caption, int height, QWidget* parent)
     setFrameStyle(QFrame::NoFrame);
     setFixedHeight(m_height);
     m_foldButton = new QToolButton(this);
-    m_foldButton->setObjectName(QStringLiteral("FoldButton"));
     m_foldButton->setAutoRaise(true);
     m_foldButton->setArrowType(Qt::UpArrow);
     m_foldButton->setFocusPolicy(Qt::NoFocus);

@@ -1,7 +1,7 @@
 #include "paradoxfixtures.h"
 #include "platform/errors.h"
+#include "platform/windows1252.h"
 #include "settings/paradoxfile.h"
-#include "settings/windows1252.h"
 
 #include <QDate>
 #include <QTemporaryDir>
@@ -233,9 +233,9 @@ void TestParadoxFile::windows1252_data() {
 void TestParadoxFile::windows1252() {
     QFETCH(QByteArray, bytes);
     QFETCH(QString, text);
-    QCOMPARE(windows1252::decode(bytes), text);
-    QCOMPARE(windows1252::encode(text), bytes);
-    QCOMPARE(windows1252::encode(text, 2), bytes.left(2));
+    QCOMPARE(hb::platform::windows1252::decode(bytes), text);
+    QCOMPARE(hb::platform::windows1252::encode(text), bytes);
+    QCOMPARE(hb::platform::windows1252::encode(text, 2), bytes.left(2));
 }
 
 QTEST_GUILESS_MAIN(TestParadoxFile)

@@ -9,6 +9,7 @@
 #include "property/schema.h"
 #include "settings/documentdatabase.h"
 #include "settings/localsettings.h"
+#include "settings/paradoxfile.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -144,6 +145,22 @@ void writeLocalSettings(const QString& user, const QString& password, const QStr
         QString::fromLatin1(settings::DocumentDatabase::LocalTablePassword));
 }
 
+namespace {
+
+// Sets the language in the settings row, keeping the login it holds.
+void setLanguage(const QString& language) {
+    const settings::ParadoxFile file(platform::nativePath(settings::settingsPath()));
+    const QVector<settings::ParadoxRow> rows =
+        file.readRecords(QString::fromLatin1(settings::DocumentDatabase::LocalTablePassword));
+    const auto value = [&](const char* field) {
+        const int i = file.fieldIndex(QString::fromLatin1(field));
+        return rows.isEmpty() || i < 0 ? QString() : rows.first().at(i).toString();
+    };
+    writeLocalSettings(value("SQLUser"), value("SQLPassword"), language);
+}
+
+} // namespace
+
 bool createPropertyTables(QSqlDatabase db, bool postgres) {
     if (hasPropertyTable(db, postgres))
         return false;
@@ -198,6 +215,8 @@ void installMachine(const InstallOptions& options) {
     // A server changes where this workstation logs in; otherwise an existing row is kept.
     if (postgres || !QFileInfo::exists(settingsFile))
         writeLocalSettings(user, password, QStringLiteral("English"));
+    if (!options.language.isEmpty())
+        setLanguage(options.language);
 
     if (postgres)
         pointAliasAtServer(options.server);

@@ -11,6 +11,7 @@ struct InstallOptions {
     int demoProperties = 36;
     QUrl server;       // postgres://user:password@host:port/database, or empty
     QString webServer; // the office's web server (IISServer), or empty to keep it
+    QString language;  // the workstation's user-interface language; empty keeps the one it has
 };
 
 // Lays out the machine root (platform::machineRoot()): drive C:, the program-files folder in

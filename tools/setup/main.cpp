@@ -31,7 +31,12 @@ int main(int argc, char** argv) {
         QStringLiteral("The web server that publishes the office's property list, such as a "
                        "hollenby-web at http://127.0.0.1:8080."),
         QStringLiteral("url"));
-    parser.addOptions({root, demo, server, webServer});
+    const QCommandLineOption language(
+        QStringLiteral("language"),
+        QStringLiteral("The language of the user interface, as in the language files beside "
+                       "the program (Turkish for Hollenby.Forms.Turkish); English by default."),
+        QStringLiteral("name"));
+    parser.addOptions({root, demo, server, webServer, language});
     parser.process(app);
     if (parser.isSet(root))
         qputenv("HOLLENBY_ROOT", QDir(parser.value(root)).absolutePath().toLocal8Bit());
@@ -41,6 +46,7 @@ int main(int argc, char** argv) {
     if (parser.isSet(server))
         options.server = QUrl(parser.value(server));
     options.webServer = parser.value(webServer);
+    options.language = parser.value(language);
     try {
         hb::setup::installMachine(options);
     } catch (const hb::Error& e) {

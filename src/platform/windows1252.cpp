@@ -1,8 +1,8 @@
-#include "settings/windows1252.h"
+#include "platform/windows1252.h"
 
 #include <array>
 
-namespace hb::settings::windows1252 {
+namespace hb::platform::windows1252 {
 
 namespace {
 
@@ -55,4 +55,4 @@ QByteArray encode(const QString& text, int maxBytes) {
     return bytes;
 }
 
-} // namespace hb::settings::windows1252
+} // namespace hb::platform::windows1252
