@@ -66,6 +66,8 @@ private slots:
     void afterDeleteTheListFocusesThePropertyShown();
     void fieldCaptionsAreDrawnMaroon();
     void theListsDateColumnShowsTheWholeDate();
+    void aDateReadsTheSameInTheBoxAndBothGrids_data();
+    void aDateReadsTheSameInTheBoxAndBothGrids();
 };
 
 void TestMainWindowUse::aChangeRefusedForAnotherWorkstationCanBeGivenUp_data() {
@@ -217,6 +219,63 @@ void TestMainWindowUse::theListsDateColumnShowsTheWholeDate() {
     // With all the room it wants, the date is drawn just the same.
     view.setColumnWidth(0, 400);
     QCOMPARE(cell(midnight).copy(QRect(QPoint(0, 0), narrow.size())), narrow);
+}
+
+void TestMainWindowUse::aDateReadsTheSameInTheBoxAndBothGrids_data() {
+    QTest::addColumn<QString>("locale");
+    QTest::addColumn<QString>("midnight");
+    QTest::addColumn<QString>("morning");
+    QTest::newRow("C") << "C"
+                       << "2025-06-02"
+                       << "2025-06-02 09:30";
+    QTest::newRow("en_US") << "en_US"
+                           << "6/2/2025"
+                           << "6/2/2025 9:30 AM";
+    QTest::newRow("de_DE") << "de_DE"
+                           << "02.06.2025"
+                           << "02.06.2025 09:30";
+}
+
+void TestMainWindowUse::aDateReadsTheSameInTheBoxAndBothGrids() {
+    QFETCH(QString, locale);
+    QFETCH(QString, midnight);
+    QFETCH(QString, morning);
+    const QLocale previous;
+    QLocale::setDefault(QLocale(locale));
+    const auto restore = qScopeGuard([&] { QLocale::setDefault(previous); });
+    DemoOffice office;
+    auto form = office.start();
+    const int id = tableId(*form);
+    OtherWorkstation other;
+    for (const QString& statement :
+         {QStringLiteral(
+              "UPDATE dbo.Property SET \"Date\" = '2025-06-02 09:30:00.000' WHERE Id = %1"),
+          QStringLiteral("DELETE FROM dbo.PropertyTask WHERE Id = %1"),
+          QStringLiteral("INSERT INTO dbo.PropertyTask (Id, TaskDescription, \"Date\") VALUES "
+                         "(%1, 'Keys', '2025-06-02 00:00:00.000')")})
+        other.run(statement.arg(id));
+    form->PropertyData->PropertyTable->refresh();
+
+    QCOMPARE(box(*form, "cxDBDateEdit1")->text(), morning);
+    QString listed;
+    for (const QModelIndex& row : shownRows(*form))
+        if (keyOf(row) == id)
+            listed = row.data().toString();
+    QCOMPARE(listed, morning);
+    auto* tasks = form->findChild<QAbstractItemView*>(QStringLiteral("cxGrid1DBTableView1"));
+    QCOMPARE(tasks->model()->index(1, 0).data().toString(), midnight);
+    // A date typed as the box shows dates is taken as it reads.
+    QLineEdit* date = box(*form, "cxDBDateEdit1");
+    date->setFocus();
+    date->selectAll();
+    QTest::keyClicks(date, QString(morning).replace(QLatin1String("2"), QLatin1String("3")));
+    QCOMPARE(form->PropertyData->PropertyTable->state(), DataSetState::Edit);
+    form->PropertyData->PropertyTable->post();
+    QCOMPARE(office.dialogs.errors(), QStringList{});
+    QCOMPARE(other.value(QStringLiteral("SELECT \"Date\" FROM dbo.Property WHERE Id = %1").arg(id))
+                 .toString()
+                 .left(16),
+             QStringLiteral("3035-06-03 09:30"));
 }
 
 HB_BROWSER_TEST_MAIN(TestMainWindowUse)
