@@ -53,6 +53,10 @@ void fillSheet(QWidget* sheet, QWidget* content) {
     layout->addWidget(content);
 }
 
+bool editing(const data::DataSet& table) {
+    return table.state() == data::DataSetState::Edit || table.state() == data::DataSetState::Insert;
+}
+
 } // namespace
 
 TREMainForm::TREMainForm(StartupSteps steps, QWidget* parent)
@@ -245,19 +249,13 @@ void TREMainForm::cxButton6Click() {
 }
 
 bool TREMainForm::changePending() const {
-    for (const data::DataSet* table : {static_cast<data::DataSet*>(PropertyData->PropertyTable),
-                                       static_cast<data::DataSet*>(PropertyData->TaskTable)})
-        if (table->state() == data::DataSetState::Edit ||
-            table->state() == data::DataSetState::Insert)
-            return true;
-    return false;
+    return editing(*PropertyData->PropertyTable) || editing(*PropertyData->TaskTable);
 }
 
 void TREMainForm::shutDown() {
     // The list closes only once a pending change is posted, so that a refused post leaves the
     // window as it was: the list filled and the change still being edited.
-    const data::DataSetState state = PropertyData->PropertyTable->state();
-    if (state == data::DataSetState::Edit || state == data::DataSetState::Insert)
+    if (editing(*PropertyData->PropertyTable))
         PropertyData->PropertyTable->post();
     closeData();
 }
@@ -272,13 +270,18 @@ void TREMainForm::closeData() {
 }
 
 void TREMainForm::closeWithoutSaving() {
-    // Closing tables drops their pending rows; the task row goes first, so that the property's
-    // own step does not try to write it.
-    widgets::guarded([this] {
-        PropertyData->TaskTable->cancel();
-        PropertyData->PropertyTable->cancel();
-    });
-    widgets::guarded([this] { closeData(); });
+    // The pending rows are dropped, the task row first, so that the property's own step does not
+    // try to write it. The window closes whatever happens here: a failure to close the data
+    // once more is nothing the user could act on.
+    try {
+        for (data::DataSet* table : {static_cast<data::DataSet*>(PropertyData->TaskTable),
+                                     static_cast<data::DataSet*>(PropertyData->PropertyTable)})
+            if (editing(*table))
+                table->cancel();
+        closeData();
+    } catch (const std::exception&) {
+    }
+    AdvertisingForm.reset();
     m_shutDown = true;
 }
 

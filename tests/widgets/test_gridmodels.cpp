@@ -2,6 +2,7 @@
 // grouping and sorting proxy, the table view's focus across reloads and its incremental search.
 #include "../data/datafixture.h"
 #include "data/datasource.h"
+#include "data/datetext.h"
 #include "data/query.h"
 #include "data/table.h"
 #include "widgets/datasettablemodel.h"
@@ -137,8 +138,7 @@ void TestGridModels::cellsShowTheirFieldsValues() {
     QCOMPARE(m.columnCount(), 5);
     QCOMPARE(m.headerData(DescriptionColumn, Qt::Horizontal).toString(), "Description");
     // Row 1 (id 2): a date without a time of day, a fraction, a Boolean that is off.
-    QCOMPARE(m.index(1, DateColumn).data().toString(),
-             QLocale().toString(QDate(2004, 3, 1), QLocale::ShortFormat));
+    QCOMPARE(m.index(1, DateColumn).data().toString(), data::dateText(QDate(2004, 3, 1)));
     QCOMPARE(m.index(1, DateColumn).data(Qt::EditRole).toDateTime(),
              QDateTime(QDate(2004, 3, 1), QTime(0, 0)));
     QCOMPARE(m.index(1, PriceColumn).data().toString(), QLocale().toString(50.5));
