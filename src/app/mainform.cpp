@@ -7,6 +7,7 @@
 #include "browse/searchpage.h"
 #include "lang/formlanguageresource.h"
 #include "lang/messagetable.h"
+#include "platform/errors.h"
 #include "property/propertyactions.h"
 #include "property/propertydata.h"
 #include "property/propertypage.h"
@@ -51,6 +52,10 @@ void fillSheet(QWidget* sheet, QWidget* content) {
     auto* layout = new QVBoxLayout(sheet);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(content);
+}
+
+bool editing(const data::DataSet& table) {
+    return table.state() == data::DataSetState::Edit || table.state() == data::DataSetState::Insert;
 }
 
 } // namespace
@@ -245,14 +250,39 @@ void TREMainForm::cxButton6Click() {
     widgets::dialogs().execModal(box);
 }
 
+bool TREMainForm::changePending() const {
+    return editing(*PropertyData->PropertyTable) || editing(*PropertyData->TaskTable);
+}
+
 void TREMainForm::shutDown() {
-    PropertyData->PropertyListQuery->close();
-    const data::DataSetState state = PropertyData->PropertyTable->state();
-    if (state == data::DataSetState::Edit || state == data::DataSetState::Insert)
+    // The list closes only once a pending change is posted, so that a refused post leaves the
+    // window as it was: the list filled and the change still being edited.
+    if (editing(*PropertyData->PropertyTable))
         PropertyData->PropertyTable->post();
+    closeData();
+}
+
+void TREMainForm::closeData() {
+    PropertyData->PropertyListQuery->close();
     for (data::DataSet* table : PropertyData->tablesInOpenOrder())
         table->close();
     DocumentDatabase->close();
+    AdvertisingForm.reset();
+    m_shutDown = true;
+}
+
+void TREMainForm::closeWithoutSaving() {
+    // The pending rows are dropped, the task row first, so that the property's own step does not
+    // try to write it. The window closes whatever happens here: a failure to close the data
+    // once more is nothing the user could act on.
+    try {
+        for (data::DataSet* table : {static_cast<data::DataSet*>(PropertyData->TaskTable),
+                                     static_cast<data::DataSet*>(PropertyData->PropertyTable)})
+            if (editing(*table))
+                table->cancel();
+        closeData();
+    } catch (const std::exception&) {
+    }
     AdvertisingForm.reset();
     m_shutDown = true;
 }
@@ -267,12 +297,44 @@ void TREMainForm::showEvent(QShowEvent* event) {
 
 void TREMainForm::closeEvent(QCloseEvent* event) {
     // Closing by the title bar, Alt+F4 or the window manager shuts down as "Close" does, so a
-    // pending change of the current property is posted, not lost; a refused post keeps the
-    // window open with the error shown.
-    if (m_shutDown || widgets::guarded([this] { shutDown(); }))
+    // pending change of the current property is posted, not lost. When that fails the user
+    // chooses between keeping the window and closing without the change.
+    if (m_shutDown) {
         event->accept();
-    else
+        return;
+    }
+    QString failure;
+    try {
+        shutDown();
+        event->accept();
+        return;
+    } catch (const Abort&) {
         event->ignore();
+        return;
+    } catch (const Error& error) {
+        failure = error.text();
+    } catch (const std::exception& error) {
+        failure = QString::fromLocal8Bit(error.what());
+    }
+    if (!changePending()) {
+        // Nothing is left to save: say what went wrong and close all the same.
+        widgets::showErrorBox(failure);
+        closeWithoutSaving();
+        event->accept();
+        return;
+    }
+    widgets::MessageRequest question;
+    question.icon = QMessageBox::Warning;
+    question.caption = QString::fromLatin1(widgets::ApplicationTitle);
+    question.text = failure + QStringLiteral("\n\nClose without saving your changes?");
+    question.buttons = QMessageBox::Yes | QMessageBox::No;
+    question.defaultButton = QMessageBox::No;
+    if (widgets::dialogs().message(this, question) != QMessageBox::Yes) {
+        event->ignore();
+        return;
+    }
+    closeWithoutSaving();
+    event->accept();
 }
 
 } // namespace hb::app

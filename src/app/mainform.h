@@ -94,6 +94,9 @@ private:
     void buildFrame();
     void buildButtonBar();
     void shutDown();
+    void closeData(); // closes the list, the tables and the connection; destroys the sponsor
+    void closeWithoutSaving();
+    bool changePending() const; // the property or a task is being edited or inserted
 
     StartupSteps m_steps;
     bool m_shown = false;

@@ -68,6 +68,8 @@ TPropertyListPanel::TPropertyListPanel(property::PropertyData& data, QWidget* pa
     });
     connect(cxGridDBTableView6, &widgets::GridTableView::focusedRecordReloaded, this,
             &TPropertyListPanel::followFocus);
+    // The list shows the property the editor shows when its own is gone, as after a delete.
+    cxGridDBTableView6->setFallbackRecord([this] { return editedId(); });
     cxGridDBTableView6->setGridModel(m_groups, columns);
     // A window may destroy its datasets before its widgets: from then on the list stays as it is.
     connect(&data, &QObject::destroyed, m_rows, [this] {
@@ -87,11 +89,24 @@ void TPropertyListPanel::followFocus() {
         list.setRecNo(row);
 }
 
+QVariant TPropertyListPanel::editedId() const {
+    const data::Table& table = *m_data.PropertyTable;
+    return table.active() ? table.fieldByName(QStringLiteral("Id"))->value() : QVariant();
+}
+
 void TPropertyListPanel::cxGridDBTableView6FocusedRecordChanged() {
     const DataSetState state = m_data.PropertySource->state();
     // Posted whether or not a field changed; the post re-reads the list.
-    if (state == DataSetState::Edit || state == DataSetState::Insert)
-        m_data.PropertyTable->post();
+    if (state == DataSetState::Edit || state == DataSetState::Insert) {
+        try {
+            m_data.PropertyTable->post();
+        } catch (...) {
+            // Refused: the editor stays on its property, and so does the list.
+            if (cxGridDBTableView6->showRecord(editedId()))
+                followFocus();
+            throw;
+        }
+    }
     if (!m_data.PropertyTable->active())
         return;
     const int id = m_data.PropertyListQuery->fieldByName(QStringLiteral("Id"))->asInteger();

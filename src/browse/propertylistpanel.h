@@ -36,11 +36,13 @@ public:
     widgets::GridColumn* cxGridDBTableView6Active;
 
     // Posts a pending edit of the property table, then looks the table up by the id of the list
-    // query's current row; a property that is no longer there changes nothing.
+    // query's current row; a property that is no longer there changes nothing. A refused post
+    // keeps the focus on the property being edited.
     void cxGridDBTableView6FocusedRecordChanged();
 
 private:
-    void followFocus(); // the list query's current row := the grid's focused data row
+    void followFocus();        // the list query's current row := the grid's focused data row
+    QVariant editedId() const; // the property the editor shows; null when there is none
 
     property::PropertyData& m_data;
     widgets::DataSetTableModel* m_rows;

@@ -484,14 +484,26 @@ void DataSet::gotoBookmark(const Bookmark& b) {
     moveTo(row);
 }
 
-void DataSet::refresh() {
-    checkActive();
-    checkBrowseMode();
+void DataSet::rereadStaying(bool firstWhenGone) {
     const Bookmark current = bookmark();
     const int oldRow = m_row;
     reread();
     const int row = current.isNull() ? -1 : rowOfBookmark(current);
-    resync(row >= 0 ? row : oldRow);
+    resync(row >= 0 ? row : firstWhenGone ? 0 : oldRow);
+}
+
+void DataSet::refresh() {
+    checkActive();
+    checkBrowseMode();
+    rereadStaying();
+    run(afterRefresh);
+}
+
+void DataSet::revertToStored() {
+    checkActive();
+    cancel();
+    rereadStaying(true);
+    run(afterRefresh);
 }
 
 // ---- data sources

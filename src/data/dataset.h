@@ -4,6 +4,7 @@
 #include "platform/errors.h"
 
 #include <QObject>
+#include <QPointer>
 #include <QVariant>
 #include <functional>
 #include <memory>
@@ -75,8 +76,11 @@ public:
     void gotoBookmark(const Bookmark& b); // throws when the record is gone
     void freeBookmark(Bookmark& b) { b = Bookmark(); }
 
-    // Re-reads the rows, staying on the current record when it still exists.
+    // Re-reads the rows, staying on the current record when it still exists; runs afterRefresh.
     void refresh();
+    // Drops the pending record and re-reads the rows: the current record as it is stored now,
+    // or the first one when it is no longer stored. Runs afterRefresh.
+    void revertToStored();
 
     bool readOnly() const { return m_readOnly; }
     void setReadOnly(bool readOnly) { m_readOnly = readOnly; }
@@ -91,6 +95,7 @@ public:
     Event beforeInsert, afterInsert, beforeEdit, afterEdit;
     Event beforePost, afterPost, beforeCancel, afterCancel;
     Event beforeDelete, afterDelete, beforeScroll, afterScroll, onNewRecord;
+    Event afterRefresh;
 
     // Values a field write goes through (Field::setValue).
     void setFieldValue(int fieldIndex, const QVariant& value);
@@ -137,6 +142,9 @@ protected:
     void setState(DataSetState state);
     void moveTo(int row); // runs the scroll events
     void resync(int row); // after the subclass changed the rows; no events
+    // Re-reads the rows and stays on the current record when it still exists; otherwise on the
+    // row it stood at, or the first. No events.
+    void rereadStaying(bool firstWhenGone = false);
 
 private:
     void loadCurrent();
@@ -158,6 +166,18 @@ private:
     QVector<QVariant> m_current;  // current record (or edit buffer)
     QVector<QVariant> m_original; // as read
     std::vector<DataSource*> m_sources;
+};
+
+// A post or delete refused because another workstation changed or deleted the record since
+// it was read. The dataset keeps the user's values; revertToStored() gives them up.
+class RecordConflict : public DatabaseError {
+public:
+    RecordConflict(const QString& text, DataSet* dataSet)
+        : DatabaseError(text), m_dataSet(dataSet) {}
+    DataSet* dataSet() const { return m_dataSet; }
+
+private:
+    QPointer<DataSet> m_dataSet;
 };
 
 } // namespace hb::data

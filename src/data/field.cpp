@@ -1,6 +1,7 @@
 #include "data/field.h"
 
 #include "data/dataset.h"
+#include "data/datetext.h"
 #include "data/storedvalue.h"
 #include "platform/errors.h"
 
@@ -304,12 +305,7 @@ QVariant Field::convert(const QVariant& value) const {
             return value.toDate().startOfDay();
         QDateTime dt = parseDateTime(text);
         if (!dt.isValid())
-            dt = QLocale().toDateTime(text.trimmed(), QLocale::ShortFormat);
-        if (!dt.isValid()) {
-            const QDate d = QLocale().toDate(text.trimmed(), QLocale::ShortFormat);
-            if (d.isValid())
-                dt = d.startOfDay();
-        }
+            dt = parseDateTimeText(text); // as the boxes and grids show dates
         if (!dt.isValid())
             throw notValid(QStringLiteral("date and time"));
         return dt;

@@ -440,10 +440,11 @@ QVector<QVariant> Table::readRow(int row) const {
     return values;
 }
 
-void Table::conflict(const QString& consequence) const {
-    throw DatabaseError(
+void Table::conflict(const QString& consequence) {
+    throw RecordConflict(
         QStringLiteral("The record was changed or deleted by another user since it was read. ") +
-        consequence);
+            consequence,
+        this);
 }
 
 int Table::keyedIndexAfterWrite(const QVariantList& key) const {
@@ -625,7 +626,7 @@ bool Table::findKey(const QVariantList& keyValues) {
     if (row < 0 || m_rows->raw(row, recNo()).isEmpty()) {
         // Another workstation may have added or deleted the row since the keys were read: read
         // them again before calling it a miss.
-        refresh();
+        rereadStaying();
         row = m_rows->indexOfKey(key);
         if (row < 0)
             return false;

@@ -59,7 +59,7 @@ private:
     void masterAboutToStep();
     QVariantList masterValues() const; // the master's link values; empty when it has no row
     int keyedIndexAfterWrite(const QVariantList& key) const;
-    [[noreturn]] void conflict(const QString& consequence) const;
+    [[noreturn]] void conflict(const QString& consequence);
 
     QString m_tableName;
     QString m_keyFields;

@@ -19,12 +19,16 @@ PropertyLifecycle::PropertyLifecycle(PropertyData& data, const lang::MessageTabl
     m_data.PropertyTable->beforeDelete = [this](data::DataSet& table) {
         PropertyTableBeforeDelete(table);
     };
+    // Rows re-read from the server (a refresh, a change given up after a refusal) show in the
+    // list as well.
+    m_data.PropertyTable->afterRefresh = [this](data::DataSet&) { rereadList(); };
 }
 
 PropertyLifecycle::~PropertyLifecycle() {
     if (m_table) {
         m_table->afterPost = nullptr;
         m_table->beforeDelete = nullptr;
+        m_table->afterRefresh = nullptr;
     }
 }
 

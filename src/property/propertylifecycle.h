@@ -15,7 +15,8 @@ class PropertyData;
 
 // The property row's life: after every post the list is re-read and the table returns to the
 // posted row; a delete asks first, then removes the property's tasks and the row together, and
-// re-reads the list as well. Installs its handlers on PropertyTable for its own lifetime.
+// re-reads the list as well, as does a refresh of the table. Installs its handlers on PropertyTable
+// for its own lifetime.
 class PropertyLifecycle : public QObject {
     Q_OBJECT
 public:

@@ -34,6 +34,9 @@ void caption(QWidget* parent, const QString& control, const char* text, int left
     QPalette palette = label->palette();
     palette.setColor(QPalette::WindowText, Maroon);
     label->setPalette(palette);
+    // Without its own role a label takes its text colour from the background role it inherits,
+    // which is the button face's (ButtonText) on the main window, not WindowText.
+    label->setForegroundRole(QPalette::WindowText);
     label->setGeometry(left, top - LabelGap, label->sizeHint().width(), LabelHeight);
 }
 

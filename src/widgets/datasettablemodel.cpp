@@ -1,5 +1,6 @@
 #include "widgets/datasettablemodel.h"
 
+#include "data/datetext.h"
 #include "widgets/gridroles.h"
 
 #include <QDateTime>
@@ -11,7 +12,7 @@ using data::FieldType;
 
 namespace {
 
-// A value as a grid cell shows it: dates without a time of day as dates only, numbers without
+// A value as a grid cell shows it: dates as everywhere in the program, numbers without
 // group separators, Booleans as their check box alone.
 QString displayText(FieldType type, const QVariant& value) {
     if (value.isNull())
@@ -19,11 +20,8 @@ QString displayText(FieldType type, const QVariant& value) {
     QLocale locale;
     locale.setNumberOptions(QLocale::OmitGroupSeparator);
     switch (type) {
-    case FieldType::DateTime: {
-        const QDateTime when = value.toDateTime();
-        return when.time() == QTime(0, 0) ? locale.toString(when.date(), QLocale::ShortFormat)
-                                          : locale.toString(when, QLocale::ShortFormat);
-    }
+    case FieldType::DateTime:
+        return data::dateTimeText(value.toDateTime());
     case FieldType::Float:
         return locale.toString(value.toDouble(), 'g', 15);
     case FieldType::Integer:

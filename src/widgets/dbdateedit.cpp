@@ -1,5 +1,6 @@
 #include "widgets/dbdateedit.h"
 
+#include "data/datetext.h"
 #include "widgets/errorbox.h"
 
 #include <QAction>
@@ -7,12 +8,6 @@
 #include <QStyle>
 
 namespace hb::widgets {
-
-namespace {
-
-const QString DateFormat = QStringLiteral("yyyy-MM-dd");
-
-} // namespace
 
 DBDateEdit::DBDateEdit(QWidget* parent) : DBTextEdit(parent), m_calendar(new QCalendarWidget) {
     m_calendar->setParent(this, Qt::Popup);
@@ -26,7 +21,7 @@ DBDateEdit::DBDateEdit(QWidget* parent) : DBTextEdit(parent), m_calendar(new QCa
 }
 
 QString DBDateEdit::valueText(const data::Field& field) const {
-    return field.isNull() ? QString() : field.asDateTime().date().toString(DateFormat);
+    return field.isNull() ? QString() : data::dateTimeText(field.asDateTime());
 }
 
 void DBDateEdit::writeText(data::Field& field, const QString& text) {
@@ -36,8 +31,8 @@ void DBDateEdit::writeText(data::Field& field, const QString& text) {
 }
 
 void DBDateEdit::showCalendar() {
-    const QDate shown = QDate::fromString(text().trimmed(), DateFormat);
-    m_calendar->setSelectedDate(shown.isValid() ? shown : QDate::currentDate());
+    const QDateTime shown = data::parseDateTimeText(text());
+    m_calendar->setSelectedDate(shown.isValid() ? shown.date() : QDate::currentDate());
     m_calendar->move(mapToGlobal(QPoint(0, height())));
     m_calendar->show();
     m_calendar->setFocus(Qt::PopupFocusReason);
@@ -46,7 +41,7 @@ void DBDateEdit::showCalendar() {
 void DBDateEdit::chooseDate(QDate date) {
     m_calendar->hide();
     guarded([&] {
-        if (typeText(date.toString(DateFormat)))
+        if (typeText(data::dateText(date)))
             writeValue();
     });
 }

@@ -6,8 +6,9 @@ class QCalendarWidget;
 
 namespace hb::widgets {
 
-// A date box: the column's date as yyyy-MM-dd, typed or chosen from a drop-down calendar.
-// An unchanged date keeps the time of day the column holds.
+// A date box: the column's date (and its time of day, unless midnight) as dates are shown
+// everywhere, typed or chosen from a drop-down calendar. An unchanged text keeps the value the
+// column holds.
 class DBDateEdit : public DBTextEdit {
     Q_OBJECT
 public:

@@ -240,8 +240,11 @@ void EditingGridView::reopenRefused() {
         if (!QTreeView::edit(index, AllEditTriggers, nullptr))
             return;
     }
-    if (auto* box = qobject_cast<QLineEdit*>(indexWidget(index)))
+    if (auto* box = qobject_cast<QLineEdit*>(indexWidget(index))) {
         box->setText(refusal->text);
+        box->setFocus(Qt::OtherFocusReason);
+        box->selectAll();
+    }
 }
 
 void EditingGridView::writePendingEditor() {

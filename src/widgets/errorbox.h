@@ -16,7 +16,8 @@ void showErrorBox(const QString& text);
 
 // Runs an event handler. An error it does not catch is shown in the error box and ends the
 // handler; hb::Abort ends it silently. The program goes on either way. Returns true when the
-// handler ran to its end.
+// handler ran to its end. A change refused because another workstation changed or deleted its
+// record is offered to be given up ("Discard"), which shows the record as it is stored now.
 bool guarded(const std::function<void()>& handler);
 
 } // namespace hb::widgets

@@ -1,14 +1,18 @@
 #include "widgets/gridcelldelegate.h"
 
+#include "data/datetext.h"
 #include "platform/errors.h"
 #include "widgets/errorbox.h"
 #include "widgets/griddateeditor.h"
 #include "widgets/newitemrowmodel.h"
 
 #include <QAbstractItemView>
+#include <QApplication>
 #include <QDateTime>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QScopedValueRollback>
+#include <QTimer>
 
 namespace hb::widgets {
 
@@ -23,27 +27,54 @@ NewItemRowModel* rowModel(const QModelIndex& index) {
 QString editText(const data::Field* field, const QVariant& value) {
     if (value.isNull())
         return {};
-    if (field && field->type() == data::FieldType::DateTime) {
-        const QDateTime when = value.toDateTime();
-        const QString date = when.date().toString(QString::fromLatin1(GridDateEditor::DateFormat));
-        return when.time() == QTime(0, 0) ? date
-                                          : date + when.toString(QStringLiteral(" HH:mm:ss"));
-    }
+    if (field && field->type() == data::FieldType::DateTime)
+        return data::dateTimeText(value.toDateTime());
     return value.toString();
 }
 
-bool isCommitKey(const QEvent* event) {
+// A key that writes the cell and leaves it: Tab, Enter, or a move to another row.
+bool isLeavingKey(const QEvent* event) {
     if (event->type() != QEvent::KeyPress)
         return false;
-    const int key = static_cast<const QKeyEvent*>(event)->key();
-    return key == Qt::Key_Tab || key == Qt::Key_Backtab || key == Qt::Key_Return ||
-           key == Qt::Key_Enter;
+    const auto* press = static_cast<const QKeyEvent*>(event);
+    if (press->modifiers() & Qt::AltModifier) // Alt+Down drops a date box's calendar
+        return false;
+    switch (press->key()) {
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab:
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+    case Qt::Key_PageUp:
+    case Qt::Key_PageDown:
+        return true;
+    default:
+        return false;
+    }
 }
+
+// Swallows the rest of a click that tried to take the focus from a cell holding a refused
+// value, so that the click does nothing; it goes once the events of that click are handled.
+class ClickSwallower : public QObject {
+public:
+    ClickSwallower() {
+        qApp->installEventFilter(this);
+        QTimer::singleShot(0, this, &QObject::deleteLater);
+    }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        const QEvent::Type type = event->type();
+        return type == QEvent::MouseButtonPress || type == QEvent::MouseButtonRelease ||
+               type == QEvent::MouseButtonDblClick;
+    }
+};
 
 } // namespace
 
 GridCellDelegate::GridCellDelegate(QAbstractItemView* view)
-    : QStyledItemDelegate(view), m_view(view) {}
+    : GridItemDelegate(view), m_view(view) {}
 
 QWidget* GridCellDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem&,
                                         const QModelIndex& index) const {
@@ -89,9 +120,37 @@ void GridCellDelegate::setModelData(QWidget* editor, QAbstractItemModel* model,
     try {
         writeEditor(editor, *rows, index);
     } catch (const Error& error) {
+        // The editor is closing: the grid opens it again with the refused text.
         m_refusal = Refusal{index, qobject_cast<QLineEdit*>(editor)->text()};
-        showErrorBox(error.text());
+        report(error.text());
     }
+}
+
+void GridCellDelegate::report(const QString& text) const {
+    // While the box is up the editor loses the focus to it; that is no leaving of the cell.
+    const QScopedValueRollback reporting(m_reporting, true);
+    showErrorBox(text);
+}
+
+std::optional<QString> GridCellDelegate::refusalOf(const QLineEdit& box) const {
+    const NewItemRowModel* model = rowModel(m_view->currentIndex());
+    const data::Field* field = model ? model->fieldOf(m_view->currentIndex().column()) : nullptr;
+    if (!field || box.text() == box.property(ShownText).toString())
+        return std::nullopt;
+    try {
+        field->convert(box.text());
+    } catch (const Error& error) {
+        return error.text();
+    }
+    return std::nullopt;
+}
+
+void GridCellDelegate::refuse(QLineEdit& box, const QString& text) {
+    report(text);
+    // The cell keeps the keyboard, its text selected for mending; Escape gives it up.
+    box.activateWindow();
+    box.setFocus(Qt::OtherFocusReason);
+    box.selectAll();
 }
 
 std::optional<GridCellDelegate::Refusal> GridCellDelegate::takeRefusal() {
@@ -100,28 +159,40 @@ std::optional<GridCellDelegate::Refusal> GridCellDelegate::takeRefusal() {
 
 void GridCellDelegate::initStyleOption(QStyleOptionViewItem* option,
                                        const QModelIndex& index) const {
-    QStyledItemDelegate::initStyleOption(option, index);
+    GridItemDelegate::initStyleOption(option, index);
     // Only the focused cell is drawn highlighted, not its whole row.
     option->state.setFlag(QStyle::State_Selected, index == m_view->currentIndex());
 }
 
 bool GridCellDelegate::eventFilter(QObject* object, QEvent* event) {
-    // A value the field would refuse keeps the editor open on Tab and Enter.
     auto* box = qobject_cast<QLineEdit*>(object);
-    if (box && isCommitKey(event)) {
-        const NewItemRowModel* model = rowModel(m_view->currentIndex());
-        const data::Field* field =
-            model ? model->fieldOf(m_view->currentIndex().column()) : nullptr;
-        if (field && box->text() != box->property(ShownText).toString()) {
-            try {
-                field->convert(box->text());
-            } catch (const Error& error) {
-                showErrorBox(error.text());
+    if (!box)
+        return GridItemDelegate::eventFilter(object, event);
+    if (event->type() == QEvent::FocusOut && m_reporting)
+        return true;
+    // A value the field would refuse keeps the editor open, with one message.
+    if (isLeavingKey(event)) {
+        if (const std::optional<QString> refusal = refusalOf(*box)) {
+            refuse(*box, *refusal);
+            return true;
+        }
+    } else if (event->type() == QEvent::FocusOut &&
+               !box->isAncestorOf(QApplication::focusWidget())) {
+        const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+        if (reason != Qt::PopupFocusReason) {
+            if (const std::optional<QString> refusal = refusalOf(*box)) {
+                // Another window taking the focus is no leaving: the cell waits as it is.
+                if (reason != Qt::ActiveWindowFocusReason) {
+                    refuse(*box, *refusal);
+                    // After the box's own loop: the click is still to be delivered.
+                    if (reason == Qt::MouseFocusReason)
+                        new ClickSwallower;
+                }
                 return true;
             }
         }
     }
-    return QStyledItemDelegate::eventFilter(object, event);
+    return GridItemDelegate::eventFilter(object, event);
 }
 
 } // namespace hb::widgets

@@ -1,8 +1,11 @@
 #pragma once
 
+#include "widgets/griditemdelegate.h"
 #include <QPersistentModelIndex>
-#include <QStyledItemDelegate>
+
 #include <optional>
+
+class QLineEdit;
 
 namespace hb::widgets {
 
@@ -11,12 +14,14 @@ class NewItemRowModel;
 // The in-place editors of an editing grid and the way its cells are drawn: only the focused
 // cell is highlighted, the rest of its row is not. A date column gets a date box with a
 // calendar, a text column a text box that takes no more characters than the field holds.
-// What the user typed is written only when it differs from what the cell showed.
-class GridCellDelegate : public QStyledItemDelegate {
+// What the user typed is written only when it differs from what the cell showed. A value its
+// field refuses gives one message and keeps the editor, with the keyboard and the text selected,
+// whether the user pressed Tab or Enter or clicked elsewhere; Escape gives the value up.
+class GridCellDelegate : public GridItemDelegate {
     Q_OBJECT
 public:
-    // A value the field refused when the editor was left without Tab or Enter (a click
-    // elsewhere): the grid reopens the editor with it.
+    // A value the field refused when the editor was closed without the user leaving it by key
+    // or click (the grid moved its focus itself): the grid reopens the editor with it.
     struct Refusal {
         QPersistentModelIndex index;
         QString text;
@@ -40,8 +45,14 @@ protected:
     bool eventFilter(QObject* object, QEvent* event) override;
 
 private:
+    // What the field says against the editor's changed text; nothing when it takes it.
+    std::optional<QString> refusalOf(const QLineEdit& box) const;
+    void refuse(QLineEdit& box, const QString& text);
+    void report(const QString& text) const;
+
     QAbstractItemView* m_view;
     mutable std::optional<Refusal> m_refusal;
+    mutable bool m_reporting = false; // the error box is up
 };
 
 } // namespace hb::widgets

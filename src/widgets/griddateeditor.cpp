@@ -1,5 +1,7 @@
 #include "widgets/griddateeditor.h"
 
+#include "data/datetext.h"
+
 #include <QAction>
 #include <QCalendarWidget>
 #include <QKeyEvent>
@@ -20,15 +22,15 @@ GridDateEditor::GridDateEditor(QWidget* parent) : QLineEdit(parent) {
 }
 
 void GridDateEditor::showCalendar() {
-    const QDate shown = QDate::fromString(text().trimmed(), QString::fromLatin1(DateFormat));
-    m_calendar->setSelectedDate(shown.isValid() ? shown : QDate::currentDate());
+    const QDateTime shown = data::parseDateTimeText(text());
+    m_calendar->setSelectedDate(shown.isValid() ? shown.date() : QDate::currentDate());
     m_calendar->move(mapToGlobal(rect().bottomLeft()));
     m_calendar->show();
     m_calendar->setFocus();
 }
 
 void GridDateEditor::chooseDate(QDate date) {
-    setText(date.toString(QString::fromLatin1(DateFormat)));
+    setText(data::dateText(date));
     m_calendar->hide();
     setFocus();
 }

@@ -6,14 +6,12 @@ class QCalendarWidget;
 
 namespace hb::widgets {
 
-// A grid cell's date box: the date typed as yyyy-MM-dd or chosen from a drop-down calendar.
+// A grid cell's date box: the date typed as dates are shown or chosen from a drop-down calendar.
 // What is typed is checked by the field it is written to, so a wrong date gets the field's
 // own message.
 class GridDateEditor : public QLineEdit {
     Q_OBJECT
 public:
-    static constexpr const char* DateFormat = "yyyy-MM-dd";
-
     explicit GridDateEditor(QWidget* parent = nullptr);
 
     QCalendarWidget* calendar() const { return m_calendar; }

@@ -2,6 +2,7 @@
 
 #include "widgets/gridcolumn.h"
 #include "widgets/gridheader.h"
+#include "widgets/griditemdelegate.h"
 #include "widgets/gridroles.h"
 #include "widgets/groupingproxymodel.h"
 
@@ -22,6 +23,7 @@ GridTableView::GridTableView(const QString& name, QWidget* parent) : QTreeView(p
     setAllColumnsShowFocus(true);
     setUniformRowHeights(true);
     setRootIsDecorated(true);
+    setItemDelegate(new GridItemDelegate(this));
     // The focused row keeps its marking when another control has the focus.
     setHideSelection(false);
 
@@ -39,10 +41,15 @@ void GridTableView::setGridModel(GroupingProxyModel* model, const QList<GridColu
     setModel(model);
     m_model = model;
     m_columns = columns;
+    // The data rows' indentation (the root decoration, and the group level when grouped) lies
+    // beside the first column's width, not inside it, so that the column has the room it was
+    // given for its text.
+    const int indented =
+        indentation() * ((rootIsDecorated() ? 1 : 0) + (model->groupColumn() >= 0 ? 1 : 0));
     for (qsizetype i = 0; i < columns.size(); ++i) {
         setColumnHidden(int(i), !columns[i]->visible());
         if (columns[i]->width() > 0)
-            setColumnWidth(int(i), columns[i]->width());
+            setColumnWidth(int(i), columns[i]->width() + (i == 0 ? indented : 0));
     }
     // After the view's own handling of a reset, which forgets the focus and the expanded groups.
     connect(model, &QAbstractItemModel::modelReset, this, &GridTableView::rowsReloaded);
@@ -181,7 +188,9 @@ void GridTableView::rowsReloaded() {
     // An empty list keeps the focus in mind for the rows that come back.
     if (m_model->rowCount() == 0)
         return;
-    const QModelIndex kept = indexOf(m_focus);
+    QModelIndex kept = indexOf(m_focus);
+    if (!kept.isValid() && m_focus.valid && m_fallback)
+        kept = indexOf(recordFocus(m_fallback()));
     m_restoring = true;
     focus(kept.isValid() ? kept : firstDataRow());
     m_restoring = false;
@@ -194,6 +203,24 @@ void GridTableView::rowsReloaded() {
     } else {
         emit focusedRecordReloaded();
     }
+}
+
+GridTableView::Focus GridTableView::recordFocus(const QVariant& key) {
+    Focus focus;
+    focus.valid = !key.isNull();
+    focus.key = key;
+    return focus;
+}
+
+bool GridTableView::showRecord(const QVariant& key) {
+    const QModelIndex index = m_model ? indexOf(recordFocus(key)) : QModelIndex();
+    if (!index.isValid())
+        return false;
+    m_restoring = true;
+    focus(index);
+    m_restoring = false;
+    m_focus = focusOf(currentIndex());
+    return true;
 }
 
 void GridTableView::focus(const QModelIndex& index) {

@@ -6,6 +6,7 @@
 #include <QSet>
 #include <QString>
 #include <QTreeView>
+#include <functional>
 
 namespace hb::widgets {
 
@@ -48,6 +49,13 @@ public:
     // row; -1 when nothing is focused.
     int focusedSourceRow() const;
 
+    // Names the record (by key) that takes the focus when the focused record is gone after a
+    // reload; when it names none that is shown, the first data row does.
+    void setFallbackRecord(std::function<QVariant()> key) { m_fallback = std::move(key); }
+    // Focuses the record with `key` without reporting a change of focus: the view follows a
+    // move made elsewhere. False when no such record is shown.
+    bool showRecord(const QVariant& key);
+
 signals:
     // The focus moved to another record, or to its first one when the rows were loaded.
     void focusedRecordChanged();
@@ -78,6 +86,7 @@ private:
     };
 
     Focus focusOf(const QModelIndex& index) const;
+    static Focus recordFocus(const QVariant& key);
     QModelIndex indexOf(const Focus& focus) const;
     QModelIndex firstDataRow() const;
     void rowsReloaded();
@@ -90,6 +99,7 @@ private:
     IncrementalSearch m_search;
     Focus m_focus;
     QSet<QString> m_collapsedGroups;
+    std::function<QVariant()> m_fallback;
     bool m_restoring = false;
     bool m_searching = false;
 };

@@ -2,6 +2,7 @@
 
 #include "widgets/errorbox.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QDialog>
 #include <QPrinter>
@@ -34,16 +35,44 @@ QStringList ScriptedDialogs::messages() const {
     return texts;
 }
 
-QMessageBox::StandardButton ScriptedDialogs::message(QWidget*, const MessageRequest& request) {
+namespace {
+
+// Presses `answer` once `box` is the active window (or after a few turns of its loop when the
+// platform activates no window).
+void pressWhenActive(QMessageBox& box, QMessageBox::StandardButton answer, int turns = 0) {
+    QTimer::singleShot(0, &box, [&box, answer, turns] {
+        if (!box.isActiveWindow() && turns < 50) {
+            pressWhenActive(box, answer, turns + 1);
+            return;
+        }
+        if (QAbstractButton* button = box.button(answer))
+            button->click();
+        else
+            box.reject();
+    });
+}
+
+} // namespace
+
+QMessageBox::StandardButton ScriptedDialogs::message(QWidget* parent,
+                                                     const MessageRequest& request) {
     Asked a{Kind::Message, request.caption, request.text};
     a.icon = request.icon;
     a.buttons = request.buttons;
     m_asked << a;
+    QMessageBox::StandardButton answer = QMessageBox::Cancel;
     if (!m_messages.isEmpty())
-        return m_messages.dequeue();
-    if (request.defaultButton != QMessageBox::NoButton)
-        return request.defaultButton;
-    return request.buttons.testFlag(QMessageBox::Ok) ? QMessageBox::Ok : QMessageBox::Cancel;
+        answer = m_messages.dequeue();
+    else if (request.defaultButton != QMessageBox::NoButton)
+        answer = request.defaultButton;
+    else if (request.buttons.testFlag(QMessageBox::Ok))
+        answer = QMessageBox::Ok;
+    if (m_realBoxes) {
+        QMessageBox box(request.icon, request.caption, request.text, request.buttons, parent);
+        pressWhenActive(box, answer);
+        box.exec();
+    }
+    return answer;
 }
 
 std::optional<QString> ScriptedDialogs::password(QWidget*, const QString& caption,

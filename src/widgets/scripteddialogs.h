@@ -42,6 +42,9 @@ public:
     ScriptedDialogs& operator=(const ScriptedDialogs&) = delete;
 
     void answerMessage(QMessageBox::StandardButton button) { m_messages.enqueue(button); }
+    // Message boxes come up as real modal boxes, answered from inside their own loop once they
+    // are active, so that the focus leaves the window and comes back as with a person.
+    void showRealBoxes(bool on = true) { m_realBoxes = on; }
     void answerPassword(std::optional<QString> password) { m_passwords.enqueue(password); }
     void answerOpenFile(const QString& path) { m_files.enqueue(path); }
     void answerModal(ModalScript script) { m_modals.enqueue(std::move(script)); }
@@ -68,6 +71,7 @@ private:
     QQueue<QString> m_files;
     QQueue<ModalScript> m_modals;
     QTemporaryDir m_previews;
+    bool m_realBoxes = false;
 };
 
 } // namespace hb::widgets

@@ -4,6 +4,8 @@
 #include "app/mainform.h"
 #include "app/startup.h"
 #include "browsertestmain.h"
+#include "data/database.h"
+#include "data/params.h"
 #include "office.h"
 #include "platform/errors.h"
 #include "platform/machine.h"
@@ -13,6 +15,8 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QSqlError>
+#include <QSqlQuery>
 #include <QtTest>
 
 // The steps other parts supply, recorded; any of them can be made to fail.
@@ -71,4 +75,30 @@ struct DemoOffice {
             qFatal("cannot move the database file away");
         return [file, aside] { QFile::rename(aside, file); };
     }
+};
+
+// Another workstation on the same property database.
+class OtherWorkstation {
+public:
+    OtherWorkstation() : m_db(QStringLiteral("OtherWorkstation")) {
+        m_db.setAliasName(QStringLiteral("DocumentSQL"));
+        m_db.setDatabaseName(QStringLiteral("OTHER"));
+        m_db.params() =
+            hb::data::Params({QStringLiteral("USER NAME=quorlen"), QStringLiteral("PASSWORD=")});
+        m_db.open();
+    }
+    QVariant value(const QString& statement) {
+        QSqlQuery q(m_db.sqlDatabase());
+        if (!q.exec(statement) || !q.next())
+            qFatal("%s", qPrintable(q.lastError().text()));
+        return q.value(0);
+    }
+    void run(const QString& statement) {
+        QSqlQuery q(m_db.sqlDatabase());
+        if (!q.exec(statement))
+            qFatal("%s", qPrintable(q.lastError().text()));
+    }
+
+private:
+    hb::data::Database m_db;
 };

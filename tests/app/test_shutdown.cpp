@@ -1,17 +1,16 @@
 #include "appfixture.h"
 
 #include "about/aboutbox.h"
-#include "data/database.h"
-#include "data/params.h"
 #include "data/query.h"
 #include "data/table.h"
+#include "property/propertypage.h"
 #include "settings/localsettingstable.h"
+#include "widgets/gridtableview.h"
 
 #include <QCloseEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
-#include <QSqlError>
-#include <QSqlQuery>
 #include <QWindow>
 
 using hb::app::TREMainForm;
@@ -22,39 +21,14 @@ private slots:
     void closesInOrder();
     void pendingEditIsPosted_data();
     void pendingEditIsPosted();
-    void refusedPostKeepsTheProgramOpen_data();
-    void refusedPostKeepsTheProgramOpen();
+    void refusedCloseLeavesTheWindowUsable();
+    void titleBarCloseAsksWhenThePostIsRefused_data();
+    void titleBarCloseAsksWhenThePostIsRefused();
     void closingAfterTheSponsorWasClosed();
     void aboutBoxIsModalAndFreshEachTime();
 };
 
 namespace {
-
-// Another workstation on the same property database.
-class OtherWorkstation {
-public:
-    OtherWorkstation() : m_db(QStringLiteral("OtherWorkstation")) {
-        m_db.setAliasName(QStringLiteral("DocumentSQL"));
-        m_db.setDatabaseName(QStringLiteral("OTHER"));
-        m_db.params() =
-            hb::data::Params({QStringLiteral("USER NAME=quorlen"), QStringLiteral("PASSWORD=")});
-        m_db.open();
-    }
-    QVariant value(const QString& statement) {
-        QSqlQuery q(m_db.sqlDatabase());
-        if (!q.exec(statement) || !q.next())
-            qFatal("%s", qPrintable(q.lastError().text()));
-        return q.value(0);
-    }
-    void run(const QString& statement) {
-        QSqlQuery q(m_db.sqlDatabase());
-        if (!q.exec(statement))
-            qFatal("%s", qPrintable(q.lastError().text()));
-    }
-
-private:
-    hb::data::Database m_db;
-};
 
 enum class CloseBy { Button, TitleBar };
 
@@ -128,38 +102,93 @@ void TestShutdown::pendingEditIsPosted() {
              123456.5);
 }
 
-void TestShutdown::refusedPostKeepsTheProgramOpen_data() {
-    pendingEditIsPosted_data();
+void TestShutdown::refusedCloseLeavesTheWindowUsable() {
+    DemoOffice office;
+    auto form = office.start();
+    auto& data = *form->PropertyData;
+    auto* description = form->PropertyPage->findChild<QLineEdit*>("cxDBTextEdit1");
+    const int id = data.PropertyTable->fieldByName("Id")->asInteger();
+    QTest::keyClicks(description, " (sold)");
+    const QString mine = description->text();
+    OtherWorkstation other;
+    other.run(QStringLiteral("UPDATE dbo.Property SET ListPrice = 1 WHERE Id = %1").arg(id));
+
+    QVERIFY(!closeWindow(*form, CloseBy::Button));
+    QCOMPARE(office.dialogs.errors().size(), 1);
+    QVERIFY(office.dialogs.errors().first().contains("changed or deleted by another user"));
+    QVERIFY(form->isVisible());
+    QCOMPARE(data.PropertyTable->state(), hb::data::DataSetState::Edit);
+    QCOMPARE(data.PropertyTable->fieldByName("Description")->asString(), mine); // kept
+    for (hb::data::DataSet* table : data.tablesInOpenOrder())
+        QVERIFY2(table->active(), qPrintable(table->objectName()));
+    QVERIFY(form->DocumentDatabase->connected());
+    QVERIFY(form->AdvertisingForm);
+    // The list is still filled and the editor still takes typing.
+    QCOMPARE(data.PropertyListQuery->recordCount(), 5);
+    auto* list = form->findChild<hb::widgets::GridTableView*>("cxGridDBTableView6");
+    QVERIFY(list->model()->rowCount() > 0);
+    QVERIFY(!description->isReadOnly());
+    QTest::keyClicks(description, "!");
+    QCOMPARE(description->text(), mine + "!");
+
+    // The refusal offers to give the change up; then closing goes through.
+    office.dialogs.answerMessage(QMessageBox::Discard);
+    QVERIFY(!closeWindow(*form, CloseBy::Button));
+    QCOMPARE(data.PropertyTable->state(), hb::data::DataSetState::Browse);
+    QCOMPARE(data.PropertyTable->fieldByName("ListPrice")->asFloat(), 1.0);
+    const QString stored =
+        other.value(QStringLiteral("SELECT Description FROM dbo.Property WHERE Id = %1").arg(id))
+            .toString();
+    QVERIFY(stored != mine + "!"); // nothing of the change was written
+    QCOMPARE(description->text(), stored);
+    QVERIFY(closeWindow(*form, CloseBy::Button));
+    QCOMPARE(office.dialogs.errors().size(), 2);
 }
 
-void TestShutdown::refusedPostKeepsTheProgramOpen() {
-    QFETCH(CloseBy, how);
+void TestShutdown::titleBarCloseAsksWhenThePostIsRefused_data() {
+    QTest::addColumn<bool>("deletedElsewhere");
+    QTest::addColumn<QMessageBox::StandardButton>("answer");
+    QTest::newRow("changed elsewhere, No keeps the window") << false << QMessageBox::No;
+    QTest::newRow("changed elsewhere, Yes closes without saving") << false << QMessageBox::Yes;
+    QTest::newRow("deleted elsewhere, No keeps the window") << true << QMessageBox::No;
+    QTest::newRow("deleted elsewhere, Yes closes without saving") << true << QMessageBox::Yes;
+}
+
+void TestShutdown::titleBarCloseAsksWhenThePostIsRefused() {
+    QFETCH(bool, deletedElsewhere);
+    QFETCH(QMessageBox::StandardButton, answer);
     DemoOffice office;
     auto form = office.start();
     auto& data = *form->PropertyData;
     editListPrice(*form, 99000);
     const int id = data.PropertyTable->fieldByName("Id")->asInteger();
     OtherWorkstation other;
-    other.run(QStringLiteral("UPDATE dbo.Property SET ListPrice = 1 WHERE Id = %1").arg(id));
+    other.run((deletedElsewhere
+                   ? QStringLiteral("DELETE FROM dbo.Property WHERE Id = %1")
+                   : QStringLiteral("UPDATE dbo.Property SET ListPrice = 1 WHERE Id = %1"))
+                  .arg(id));
 
-    QVERIFY(!closeWindow(*form, how));
-    QCOMPARE(office.dialogs.errors().size(), 1);
-    QVERIFY(form->isVisible());
-    QCOMPARE(data.PropertyTable->state(), hb::data::DataSetState::Edit);
-    QCOMPARE(data.PropertyTable->fieldByName("ListPrice")->asFloat(), 99000.0); // kept
-    for (hb::data::DataSet* table : data.tablesInOpenOrder())
-        QVERIFY2(table->active(), qPrintable(table->objectName()));
-    QVERIFY(form->DocumentDatabase->connected());
-    QVERIFY(form->AdvertisingForm);
-    QVERIFY(!data.PropertyListQuery->active()); // closed by the first step, which ran
-
-    // Once the edit is given up, closing goes through.
-    data.PropertyTable->cancel();
-    QVERIFY(closeWindow(*form, how));
-    QCOMPARE(office.dialogs.errors().size(), 1);
-    QCOMPARE(other.value(QStringLiteral("SELECT ListPrice FROM dbo.Property WHERE Id = %1").arg(id))
-                 .toDouble(),
-             1.0);
+    office.dialogs.answerMessage(answer);
+    const bool closed = closeWindow(*form, CloseBy::TitleBar);
+    QCOMPARE(office.dialogs.asked().size(), 1); // the refusal and the question in one box
+    const auto& asked = office.dialogs.asked().first();
+    QVERIFY2(asked.text.contains("changed or deleted by another user"), qPrintable(asked.text));
+    QVERIFY(asked.text.endsWith("Close without saving your changes?"));
+    QCOMPARE(asked.buttons, QMessageBox::Yes | QMessageBox::No);
+    QCOMPARE(asked.caption, QStringLiteral("Hollenby"));
+    QCOMPARE(closed, answer == QMessageBox::Yes);
+    if (closed) {
+        QVERIFY(!form->DocumentDatabase->connected());
+        QVERIFY(!form->AdvertisingForm);
+    } else {
+        QCOMPARE(data.PropertyTable->state(), hb::data::DataSetState::Edit);
+        QCOMPARE(data.PropertyTable->fieldByName("ListPrice")->asFloat(), 99000.0);
+        QCOMPARE(data.PropertyListQuery->recordCount(), 5);
+    }
+    QCOMPARE(
+        other.value(QStringLiteral("SELECT COUNT(*) FROM dbo.Property WHERE ListPrice = 99000"))
+            .toInt(),
+        0);
 }
 
 void TestShutdown::closingAfterTheSponsorWasClosed() {

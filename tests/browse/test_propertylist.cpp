@@ -177,8 +177,10 @@ void TestPropertyList::listIsGroupedByTypeAndSorted() {
     for (int c = 0; c < headers.size(); ++c) {
         QCOMPARE(ws.model().headerData(c, Qt::Horizontal).toString(), headers[c]);
         QCOMPARE(ws.view().isColumnHidden(c), c == 1);
+        // The indentation of the rows below their group comes on top of the first width.
         if (widths[c] > 0)
-            QCOMPARE(ws.view().columnWidth(c), widths[c]);
+            QCOMPARE(ws.view().columnWidth(c) - (c == 0 ? 2 * ws.view().indentation() : 0),
+                     widths[c]);
     }
     QCOMPARE(ws.view().editTriggers(), QAbstractItemView::NoEditTriggers);
     QCOMPARE(ws.view().selectionBehavior(), QAbstractItemView::SelectRows);

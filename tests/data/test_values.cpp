@@ -1,10 +1,12 @@
 // The parameter-list rule and the field conversions: no database needed.
 #include "data/columnstore.h"
+#include "data/datetext.h"
 #include "data/field.h"
 #include "data/params.h"
 #include "data/storedvalue.h"
 #include "platform/errors.h"
 
+#include <QScopeGuard>
 #include <QTest>
 
 using namespace hb;
@@ -26,6 +28,8 @@ private slots:
     void columnStoreKeepsEveryValue();
     void storedDateTimeTexts_data();
     void storedDateTimeTexts();
+    void datesAsShownAndTyped_data();
+    void datesAsShownAndTyped();
 };
 
 void TestValues::setValue_data() {
@@ -229,6 +233,39 @@ void TestValues::storedDateTimeTexts() {
     QCOMPARE(back.isNull(), !expected.isValid());
     if (expected.isValid())
         QCOMPARE(back.toDateTime(), expected);
+}
+
+void TestValues::datesAsShownAndTyped_data() {
+    QTest::addColumn<QString>("locale");
+    QTest::addColumn<QDateTime>("value");
+    QTest::addColumn<QString>("shown");
+    const QDateTime midnight(QDate(2025, 6, 2), QTime(0, 0));
+    const QDateTime morning(QDate(2025, 6, 2), QTime(9, 30));
+    // C/POSIX has no numeric short date: ISO. Two-digit years are shown with four.
+    QTest::newRow("C") << "C" << midnight << "2025-06-02";
+    QTest::newRow("C, a time") << "C" << morning << "2025-06-02 09:30";
+    QTest::newRow("en_US") << "en_US" << midnight << "6/2/2025";
+    QTest::newRow("en_US, a time") << "en_US" << morning << "6/2/2025 9:30 AM";
+    QTest::newRow("en_GB") << "en_GB" << midnight << "02/06/2025";
+    QTest::newRow("de_DE") << "de_DE" << morning << "02.06.2025 09:30";
+    QTest::newRow("ja_JP") << "ja_JP" << midnight << "2025/06/02";
+}
+
+void TestValues::datesAsShownAndTyped() {
+    QFETCH(QString, locale);
+    QFETCH(QDateTime, value);
+    QFETCH(QString, shown);
+    const QLocale previous;
+    QLocale::setDefault(QLocale(locale));
+    const auto restore = qScopeGuard([&] { QLocale::setDefault(previous); });
+    QCOMPARE(data::dateTimeText(value), shown);
+    // What is shown is typed back to the same value, and ISO is always understood.
+    data::Field field(nullptr, FieldDef{QStringLiteral("Date"), FieldType::DateTime});
+    QCOMPARE(field.convert(shown).toDateTime(), value);
+    QCOMPARE(field.convert(value.toString(QStringLiteral("yyyy-MM-dd HH:mm"))).toDateTime(), value);
+    // A two-digit year is no date rather than one in the wrong century.
+    if (locale == QLatin1String("en_US"))
+        QVERIFY_THROWS_EXCEPTION(DatabaseError, field.convert(QStringLiteral("6/2/25")));
 }
 
 QTEST_GUILESS_MAIN(TestValues)

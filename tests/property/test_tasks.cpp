@@ -189,6 +189,8 @@ private slots:
     void aNewRowLeftUnchangedIsDropped();
     void aTaskOfANewPropertyIsRefusedUntilDropped();
     void aWrongDateKeepsTheRowInEditing();
+    void aRefusedValueGivesOneMessageAndKeepsTheKeyboard_data();
+    void aRefusedValueGivesOneMessageAndKeepsTheKeyboard();
     void deleteAsksFirst_data();
     void deleteAsksFirst();
 };
@@ -392,6 +394,64 @@ void TaskGridTest::aWrongDateKeepsTheRowInEditing() {
     o.type(QStringLiteral("Leap day visit"));
     o.press(Qt::Key_Enter);
     QCOMPARE(o.stored(), (QList<StoredTask>{{7, "Leap day visit", QDate(2024, 2, 29)}}));
+}
+
+void TaskGridTest::aRefusedValueGivesOneMessageAndKeepsTheKeyboard_data() {
+    QTest::addColumn<bool>("newTask");
+    QTest::addColumn<QString>("leaveBy");
+    for (const bool newTask : {true, false})
+        for (const char* leave : {"Enter", "Tab", "Down", "click"})
+            QTest::newRow(qPrintable(QStringLiteral("%1, %2").arg(
+                newTask ? "new task" : "stored task", QString::fromLatin1(leave))))
+                << newTask << QString::fromLatin1(leave);
+}
+
+// With real message boxes, which take the focus while they are up.
+void TaskGridTest::aRefusedValueGivesOneMessageAndKeepsTheKeyboard() {
+    QFETCH(bool, newTask);
+    QFETCH(QString, leaveBy);
+    TaskOffice o;
+    o.dialogs.showRealBoxes();
+    QApplication::setActiveWindow(&o.window);
+    QVERIFY(QTest::qWaitForWindowActive(&o.window));
+    o.addTask(7, QStringLiteral("Keys"), QStringLiteral("2023-01-01"));
+    o.addTask(7, QStringLiteral("Sign"), QStringLiteral("2022-01-01"));
+    QVERIFY(o.choose(7));
+    const QList<StoredTask> before = o.stored();
+    const int row = newTask ? NewItemRowModel::NewItemRow : 1;
+    o.click(o.cell(row, DateColumn));
+    if (!newTask) {
+        o.press(Qt::Key_F2);
+        o.editor()->selectAll();
+    }
+    o.type(QStringLiteral("2025-13-45"));
+    QLineEdit* editor = o.editor();
+    if (leaveBy == QLatin1String("click"))
+        o.click(o.cell(2, DescriptionColumn));
+    else
+        o.press(leaveBy == QLatin1String("Enter") ? Qt::Key_Enter
+                : leaveBy == QLatin1String("Tab") ? Qt::Key_Tab
+                                                  : Qt::Key_Down);
+    QCoreApplication::processEvents();
+
+    QCOMPARE(o.dialogs.errors(),
+             QStringList{"'2025-13-45' is not a valid date and time for field 'Date'."});
+    QCOMPARE(o.editor(), editor);
+    QCOMPARE(o.view->currentIndex(), o.cell(row, DateColumn));
+    QCOMPARE(QApplication::focusWidget(), editor);
+    QCOMPARE(editor->selectedText(), QStringLiteral("2025-13-45"));
+    // The keyboard reaches the cell: typing replaces the selected text.
+    QTest::keyClicks(QApplication::focusWidget(), "2025-12");
+    QCOMPARE(editor->text(), QStringLiteral("2025-12"));
+    // Escape gives the value up.
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    QCoreApplication::processEvents();
+    QVERIFY(!o.editor());
+    QCOMPARE(o.data.TaskTable->state(), DataSetState::Browse);
+    QCOMPARE(o.stored(), before);
+    QCOMPARE(o.dialogs.errors().size(), 1);
+    if (!newTask)
+        QCOMPARE(o.cell(1, DateColumn).data().toString(), QStringLiteral("2023-01-01"));
 }
 
 void TaskGridTest::deleteAsksFirst_data() {

@@ -2,15 +2,21 @@
 // grouping and sorting proxy, the table view's focus across reloads and its incremental search.
 #include "../data/datafixture.h"
 #include "data/datasource.h"
+#include "data/datetext.h"
 #include "data/query.h"
 #include "data/table.h"
 #include "widgets/datasettablemodel.h"
+#include "widgets/editinggridview.h"
 #include "widgets/gridcolumn.h"
 #include "widgets/gridroles.h"
 #include "widgets/gridtableview.h"
 #include "widgets/groupingproxymodel.h"
+#include "widgets/newitemrowmodel.h"
+#include "widgets/scripteddialogs.h"
 
 #include <QAbstractItemModelTester>
+#include <QApplication>
+#include <QLineEdit>
 #include <QLocale>
 #include <QSignalSpy>
 #include <QtTest>
@@ -126,6 +132,8 @@ private slots:
     void incrementalSearch();
     void reloadKeepsTheFocusedRecordAndCollapsedGroups();
     void reloadThatLosesTheFocusedRecordFocusesTheFirstRow();
+    void aRefusedNumberGivesOneMessageAndKeepsTheKeyboard_data();
+    void aRefusedNumberGivesOneMessageAndKeepsTheKeyboard();
 };
 
 void TestGridModels::cellsShowTheirFieldsValues() {
@@ -137,8 +145,7 @@ void TestGridModels::cellsShowTheirFieldsValues() {
     QCOMPARE(m.columnCount(), 5);
     QCOMPARE(m.headerData(DescriptionColumn, Qt::Horizontal).toString(), "Description");
     // Row 1 (id 2): a date without a time of day, a fraction, a Boolean that is off.
-    QCOMPARE(m.index(1, DateColumn).data().toString(),
-             QLocale().toString(QDate(2004, 3, 1), QLocale::ShortFormat));
+    QCOMPARE(m.index(1, DateColumn).data().toString(), data::dateText(QDate(2004, 3, 1)));
     QCOMPARE(m.index(1, DateColumn).data(Qt::EditRole).toDateTime(),
              QDateTime(QDate(2004, 3, 1), QTime(0, 0)));
     QCOMPARE(m.index(1, PriceColumn).data().toString(), QLocale().toString(50.5));
@@ -369,6 +376,56 @@ void TestGridModels::reloadThatLosesTheFocusedRecordFocusesTheFirstRow() {
     grid.rows->open();
     QCOMPARE(moved.size(), 3);
     QCOMPARE(grid.idOf(view.currentIndex()), 7);
+}
+
+void TestGridModels::aRefusedNumberGivesOneMessageAndKeepsTheKeyboard_data() {
+    QTest::addColumn<int>("column");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<Qt::Key>("leaveBy");
+    QTest::newRow("not a number, Enter") << int(RoomsColumn) << "many" << Qt::Key_Enter;
+    QTest::newRow("out of range, Tab") << int(RoomsColumn) << "40000" << Qt::Key_Tab;
+    QTest::newRow("not a price, Up") << int(PriceColumn) << "1,2,3" << Qt::Key_Up;
+}
+
+// An editing grid on the fixture's table, with real message boxes that take the focus.
+void TestGridModels::aRefusedNumberGivesOneMessageAndKeepsTheKeyboard() {
+    QFETCH(int, column);
+    QFETCH(QString, typed);
+    QFETCH(Qt::Key, leaveBy);
+    Grid grid(true);
+    widgets::ScriptedDialogs dialogs;
+    dialogs.showRealBoxes();
+    widgets::NewItemRowModel shown(grid.model.get(), &grid.proxy);
+    QWidget window;
+    widgets::EditingGridView view(QStringLiteral("RowsView"), &window);
+    view.setGridModel(&shown, grid.columns, QStringLiteral("Id"));
+    window.resize(640, 300);
+    view.resize(window.size());
+    window.show();
+    QApplication::setActiveWindow(&window);
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    const QModelIndex cell = shown.index(2, column);
+    const QString before = cell.data().toString();
+    view.setFocus();
+    view.setCurrentIndex(cell);
+    QTest::keyClick(&view, Qt::Key_F2);
+    auto* editor = qobject_cast<QLineEdit*>(view.indexWidget(cell));
+    QVERIFY(editor);
+    editor->selectAll();
+    QTest::keyClicks(editor, typed);
+    QTest::keyClick(editor, leaveBy);
+    QCoreApplication::processEvents();
+
+    QCOMPARE(dialogs.errors().size(), 1);
+    QCOMPARE(view.indexWidget(cell), editor);
+    QCOMPARE(QApplication::focusWidget(), editor);
+    QCOMPARE(editor->selectedText(), typed);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    QCoreApplication::processEvents();
+    QVERIFY(!view.indexWidget(cell));
+    QCOMPARE(grid.rows->state(), data::DataSetState::Browse);
+    QCOMPARE(cell.data().toString(), before);
+    QCOMPARE(dialogs.errors().size(), 1);
 }
 
 QTEST_MAIN(TestGridModels)

@@ -1,0 +1,61 @@
+#include "data/datetext.h"
+
+#include <QRegularExpression>
+
+namespace hb::data {
+
+namespace {
+
+bool usesIso(const QLocale& locale) {
+    return locale.language() == QLocale::C;
+}
+
+} // namespace
+
+QString dateFormat(const QLocale& locale) {
+    const QString iso = QStringLiteral("yyyy-MM-dd");
+    if (usesIso(locale))
+        return iso;
+    QString format = locale.dateFormat(QLocale::ShortFormat);
+    // Month and day names are not numeric.
+    if (format.contains(QLatin1String("MMM")) || format.contains(QLatin1String("ddd")))
+        return iso;
+    // A two-digit year is read back in the wrong century; four digits cannot be.
+    static const QRegularExpression shortYear(QStringLiteral("(?<!y)yy(?!y)"));
+    format.replace(shortYear, QStringLiteral("yyyy"));
+    return format;
+}
+
+QString timeFormat(const QLocale& locale) {
+    return usesIso(locale) ? QStringLiteral("HH:mm") : locale.timeFormat(QLocale::ShortFormat);
+}
+
+QString dateText(QDate date, const QLocale& locale) {
+    return date.isValid() ? locale.toString(date, dateFormat(locale)) : QString();
+}
+
+QString dateTimeText(const QDateTime& when, const QLocale& locale) {
+    if (!when.isValid())
+        return {};
+    const QString date = dateText(when.date(), locale);
+    if (when.time() == QTime(0, 0))
+        return date;
+    return date + QLatin1Char(' ') + locale.toString(when.time(), timeFormat(locale));
+}
+
+QDateTime parseDateTimeText(const QString& text, const QLocale& locale) {
+    const QString typed = text.simplified();
+    for (const QLocale& reading : {locale, QLocale::c()}) {
+        const QString date = dateFormat(reading);
+        const QDateTime withTime =
+            reading.toDateTime(typed, date + QLatin1Char(' ') + timeFormat(reading));
+        if (withTime.isValid())
+            return withTime;
+        const QDate alone = reading.toDate(typed, date);
+        if (alone.isValid())
+            return alone.startOfDay();
+    }
+    return {};
+}
+
+} // namespace hb::data
