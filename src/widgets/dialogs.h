@@ -6,7 +6,7 @@
 #include <optional>
 
 class QDialog;
-class QPrinter;
+class QPrintPreviewDialog;
 class QWidget;
 
 namespace hb::widgets {
@@ -27,8 +27,6 @@ struct FileRequest {
     QString filter; // "Pictures (*.jpg *.png);;All files (*)"
 };
 
-using PaintPages = std::function<void(QPrinter* printer)>;
-
 // Every modal question the program puts to the user goes through here, so that tests can answer
 // it instead of a person: message and error boxes, password prompts, file choosers, print
 // previews and modal windows.
@@ -43,8 +41,8 @@ public:
                                             const QString& prompt) = 0;
     // Asks for an existing file to open; the empty text when the user cancels.
     virtual QString openFileName(QWidget* parent, const FileRequest& request) = 0;
-    // Shows a print preview of what `paint` draws on `printer`, from which the user may print.
-    virtual void printPreview(QWidget* parent, QPrinter& printer, const PaintPages& paint) = 0;
+    // Shows a print preview modally; it draws its pages through its paintRequested signal.
+    virtual void printPreview(QPrintPreviewDialog& preview) = 0;
     // Runs `dialog` modally and returns its result (QDialog::Accepted, Rejected or a done() code).
     virtual int execModal(QDialog& dialog) = 0;
 };
