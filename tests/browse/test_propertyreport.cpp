@@ -9,6 +9,7 @@
 #include <QAction>
 #include <QHeaderView>
 #include <QPageSetupDialog>
+#include <QPrintDialog>
 #include <QProcess>
 #include <QRadioButton>
 #include <QToolBar>
@@ -103,6 +104,7 @@ private slots:
     void pageIsLetterLandscapeInTheLocaleUnits();
     void previewOffersItsCommandsOnly();
     void pageSetupStaysForTheNextPreview();
+    void printWritesTheCurrentGrid();
     void fontsHaveMetricCompatibleFaces();
 };
 
@@ -253,6 +255,32 @@ void TestPropertyReport::pageSetupStaysForTheNextPreview() {
     QCOMPARE(ws.page->dxComponentPrinter1Link1->printer().pageLayout().orientation(),
              QPageLayout::Portrait);
     QCOMPARE(ws.print().pageSize(), QStringLiteral("612 x 792 pts (letter)"));
+}
+
+// "Print" in the preview goes through the print dialog and draws the grid as it is then.
+void TestPropertyReport::printWritesTheCurrentGrid() {
+    ReportStation ws;
+    QTemporaryDir folder;
+    const QString file = folder.filePath(QStringLiteral("list.pdf"));
+    widgets::GridReportLink& link = *ws.page->dxComponentPrinter1Link1;
+    link.printer().setOutputFormat(QPrinter::PdfFormat);
+    link.printer().setOutputFileName(file);
+    ws.search({});
+    bool chosen = false;
+    ws.dialogs.answerModal([&](QDialog& preview) {
+        // Rows read after the preview opened are in the print.
+        ws.search(QStringLiteral("Maple"));
+        command(preview, QStringLiteral("Print"))->trigger();
+    });
+    ws.dialogs.answerModal([&](QDialog& choose) {
+        chosen = qobject_cast<QPrintDialog*>(&choose) != nullptr;
+        choose.accept();
+    });
+    ws.print();
+    QVERIFY(chosen);
+    const QString text = Pdf{file}.text(1);
+    QVERIFY(text.contains("Maple Court"));
+    QVERIFY(!text.contains("Harbour View"));
 }
 
 void TestPropertyReport::fontsHaveMetricCompatibleFaces() {
