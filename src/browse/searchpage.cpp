@@ -4,11 +4,13 @@
 #include "data/database.h"
 #include "engine/connection.h"
 #include "property/propertydata.h"
+#include "widgets/componentprinter.h"
 #include "widgets/datasettablemodel.h"
 #include "widgets/errorbox.h"
 #include "widgets/grid.h"
 #include "widgets/gridcolumn.h"
 #include "widgets/griddateeditor.h"
+#include "widgets/gridreportlink.h"
 #include "widgets/gridtableview.h"
 #include "widgets/groupingproxymodel.h"
 
@@ -106,6 +108,7 @@ TSearchPage::TSearchPage(property::PropertyData& data, QTabWidget* pages, QWidge
     setObjectName(QStringLiteral("SearchPage"));
     buildPanel();
     buildGrid();
+    buildReport();
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
@@ -144,6 +147,20 @@ void TSearchPage::buildPanel() {
             [this] { widgets::guarded([this] { cxButton2Click(); }); });
     connect(cxButton5, &QPushButton::clicked, this,
             [this] { widgets::guarded([this] { cxButton5Click(); }); });
+}
+
+void TSearchPage::buildReport() {
+    dxComponentPrinter1 =
+        new widgets::ComponentPrinter(QStringLiteral("dxComponentPrinter1"), this);
+    dxComponentPrinter1Link1 =
+        new widgets::GridReportLink(QStringLiteral("dxComponentPrinter1Link1"),
+                                    *dxComponentPrinter1, *DBGrid14DBTableView1, this);
+    dxComponentPrinter1Link1->reportTitleText = QStringLiteral("Property List");
+    dxComponentPrinter1->setCurrentLink(dxComponentPrinter1Link1);
+}
+
+void TSearchPage::cxButton5Click() {
+    dxComponentPrinter1Link1->preview(true);
 }
 
 void TSearchPage::buildGrid() {

@@ -14,10 +14,12 @@ class PropertyData;
 }
 namespace hb::widgets {
 class DataSetTableModel;
+class ComponentPrinter;
 class Grid;
 class GridColumn;
 class GridDateEditor;
 class GridLevel;
+class GridReportLink;
 class GridTableView;
 class GroupingProxyModel;
 } // namespace hb::widgets
@@ -54,12 +56,17 @@ public:
     // Brings the property table to browse state, looks it up by the id of the search query's
     // current row and shows the "Property" page.
     void DBGrid14DBTableView1DblClick();
-    // "Print": the report comes later; until then the button does nothing.
-    void cxButton5Click() {}
+    // The printed list of what the grid shows, and its one report link on the grid.
+    widgets::ComponentPrinter* dxComponentPrinter1;
+    widgets::GridReportLink* dxComponentPrinter1Link1;
+
+    // "Print": the report of the grid as it is now, in a modal preview.
+    void cxButton5Click();
 
 private:
     void buildPanel();
     void buildGrid();
+    void buildReport();
     void followFocus(); // the search query's current row := the grid's focused data row
 
     property::PropertyData& m_data;

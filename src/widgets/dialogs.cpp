@@ -91,12 +91,7 @@ public:
         return openWithPreview(parent, request);
     }
 
-    void printPreview(QWidget* parent, QPrinter& printer, const PaintPages& paint) override {
-        QPrintPreviewDialog preview(&printer, parent);
-        QObject::connect(&preview, &QPrintPreviewDialog::paintRequested, &preview,
-                         [&paint](QPrinter* p) { paint(p); });
-        preview.exec();
-    }
+    void printPreview(QPrintPreviewDialog& preview) override { preview.exec(); }
 
     int execModal(QDialog& dialog) override { return dialog.exec(); }
 };

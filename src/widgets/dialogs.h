@@ -8,7 +8,7 @@
 #include <optional>
 
 class QDialog;
-class QPrinter;
+class QPrintPreviewDialog;
 class QWidget;
 
 namespace hb::widgets {
@@ -41,8 +41,6 @@ struct FileRequest {
     std::function<QImage(const QString& path)> preview;
 };
 
-using PaintPages = std::function<void(QPrinter* printer)>;
-
 // Every modal question the program puts to the user goes through here, so that tests can answer
 // it instead of a person: message and error boxes, password prompts, file choosers, print
 // previews and modal windows.
@@ -57,8 +55,8 @@ public:
                                             const QString& prompt) = 0;
     // Asks for an existing file to open; the empty text when the user cancels.
     virtual QString openFileName(QWidget* parent, const FileRequest& request) = 0;
-    // Shows a print preview of what `paint` draws on `printer`, from which the user may print.
-    virtual void printPreview(QWidget* parent, QPrinter& printer, const PaintPages& paint) = 0;
+    // Shows a print preview modally; it draws its pages through its paintRequested signal.
+    virtual void printPreview(QPrintPreviewDialog& preview) = 0;
     // Runs `dialog` modally and returns its result (QDialog::Accepted, Rejected or a done() code).
     virtual int execModal(QDialog& dialog) = 0;
 };

@@ -5,6 +5,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDialog>
+#include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <QTimer>
 
@@ -89,21 +90,30 @@ QString ScriptedDialogs::openFileName(QWidget*, const FileRequest& request) {
     return m_files.isEmpty() ? QString() : m_files.dequeue();
 }
 
-void ScriptedDialogs::printPreview(QWidget*, QPrinter& printer, const PaintPages& paint) {
-    Asked a{Kind::PrintPreview};
+void ScriptedDialogs::printPreview(QPrintPreviewDialog& preview) {
+    Asked a{Kind::PrintPreview, preview.windowTitle()};
+    a.objectName = preview.objectName();
+    a.className = QString::fromLatin1(preview.metaObject()->className());
+    // The pages as the preview would show them, on the preview's own page.
     a.previewFile = m_previews.filePath(QStringLiteral("preview%1.pdf").arg(m_asked.size()));
-    printer.setOutputFormat(QPrinter::PdfFormat);
-    printer.setOutputFileName(a.previewFile);
-    paint(&printer);
-    m_asked << a;
+    QPrinter pdf(QPrinter::HighResolution);
+    pdf.setOutputFormat(QPrinter::PdfFormat);
+    pdf.setOutputFileName(a.previewFile);
+    pdf.setPageLayout(preview.printer()->pageLayout());
+    emit preview.paintRequested(&pdf);
+    runModal(preview, a);
 }
 
 int ScriptedDialogs::execModal(QDialog& dialog) {
-    const int index = m_asked.size();
     Asked a{Kind::Modal, dialog.windowTitle()};
     a.objectName = dialog.objectName();
     a.className = QString::fromLatin1(dialog.metaObject()->className());
-    m_asked << a;
+    return runModal(dialog, a);
+}
+
+int ScriptedDialogs::runModal(QDialog& dialog, Asked asked) {
+    const int index = m_asked.size();
+    m_asked << asked;
     ModalScript script = m_modals.isEmpty() ? ModalScript() : m_modals.dequeue();
     // The script runs once the window's own modal loop is running, as a person's input would.
     QTimer::singleShot(0, &dialog, [this, index, script, &dialog] {

@@ -28,7 +28,7 @@ public:
         QString objectName;        // modal windows: the window's name
         QString className;         // modal windows: the window's class
         bool wasModal = false;     // modal windows: modal while the script ran
-        QString previewFile;       // print previews: the PDF the pages were drawn into
+        QString previewFile;       // print previews: a PDF of the pages they showed
         QList<FileFilter> filters; // file choosers: the type list
         bool hasPreview = false;   // file choosers: a preview of the selected file is offered
     };
@@ -60,10 +60,12 @@ public:
     std::optional<QString> password(QWidget* parent, const QString& caption,
                                     const QString& prompt) override;
     QString openFileName(QWidget* parent, const FileRequest& request) override;
-    void printPreview(QWidget* parent, QPrinter& printer, const PaintPages& paint) override;
+    void printPreview(QPrintPreviewDialog& preview) override;
     int execModal(QDialog& dialog) override;
 
 private:
+    int runModal(QDialog& dialog, Asked asked);
+
     Dialogs* m_previous;
     QList<Asked> m_asked;
     QQueue<QMessageBox::StandardButton> m_messages;

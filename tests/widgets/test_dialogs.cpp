@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QPainter>
+#include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <QPushButton>
 #include <QtTest>
@@ -100,16 +101,25 @@ void TestDialogs::modalWindowLeftOpenIsRejected() {
 void TestDialogs::printPreviewDrawsThePages() {
     ScriptedDialogs script;
     QPrinter printer;
-    int pages = 0;
-    dialogs().printPreview(nullptr, printer, [&](QPrinter* p) {
+    QPrintPreviewDialog preview(&printer);
+    preview.setWindowTitle(QStringLiteral("Print Preview"));
+    int painted = 0;
+    QObject::connect(&preview, &QPrintPreviewDialog::paintRequested, [&](QPrinter* p) {
         QPainter painter(p);
         painter.drawText(100, 100, QStringLiteral("Property list"));
         p->newPage();
         painter.drawText(100, 100, QStringLiteral("page 2"));
-        pages = 2;
+        ++painted;
     });
-    QCOMPARE(pages, 2);
+    bool wasShown = false;
+    script.answerModal([&](QDialog& dialog) { wasShown = dialog.isVisible(); });
+    dialogs().printPreview(preview);
+    QVERIFY(painted >= 1);
+    QVERIFY(wasShown);
+    QVERIFY(!preview.isVisible());
     QCOMPARE(script.asked().size(), 1);
+    QCOMPARE(script.asked().at(0).caption, QStringLiteral("Print Preview"));
+    QVERIFY(script.asked().at(0).wasModal);
     QFile pdf(script.asked().at(0).previewFile);
     QVERIFY(pdf.open(QIODevice::ReadOnly));
     QVERIFY(pdf.readAll().startsWith("%PDF"));
