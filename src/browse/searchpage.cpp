@@ -29,13 +29,13 @@ namespace {
 
 // The result grid's columns in their order: header (nullptr: the field's name), field, width
 // and whether the header offers a filter.
-struct ColumnSpec {
+struct ResultColumn {
     const char* caption;
     const char* field;
     int width;
     bool filter;
 };
-constexpr ColumnSpec ResultColumns[] = {
+constexpr ResultColumn ResultColumns[] = {
     {nullptr, "Date", 68, true},
     {nullptr, "Id", 32, false},
     {nullptr, "Description", 155, false},
@@ -169,14 +169,14 @@ void TSearchPage::buildGrid() {
     DBGrid14DBTableView1 = new widgets::GridTableView(QStringLiteral("DBGrid14DBTableView1"));
     DBGrid14Level1->setGridView(DBGrid14DBTableView1);
 
-    for (const ColumnSpec& spec : ResultColumns) {
-        const QString field = QString::fromLatin1(spec.field);
+    for (const ResultColumn& shown : ResultColumns) {
+        const QString field = QString::fromLatin1(shown.field);
         auto* column = new GridColumn(QStringLiteral("DBGrid14DBTableView1") + field, field,
                                       DBGrid14DBTableView1);
-        if (spec.caption)
-            column->setCaption(QString::fromLatin1(spec.caption));
-        column->setWidth(spec.width);
-        column->setFilterable(spec.filter);
+        if (shown.caption)
+            column->setCaption(QString::fromLatin1(shown.caption));
+        column->setWidth(shown.width);
+        column->setFilterable(shown.filter);
         DBGrid14DBTableView1Columns << column;
     }
 

@@ -9,7 +9,7 @@
 namespace hb::engine {
 
 // One column of a table the installer creates.
-struct ColumnSpec {
+struct ColumnDef {
     enum class Type { Identity, Integer, SmallInt, Text, Float, Boolean, Memo, Blob, DateTime };
 
     QString name;
@@ -24,7 +24,7 @@ struct ColumnSpec {
 // "Date" and "Active", which the program's statements quote. Throws hb::Error for a name that
 // is not a plain identifier or a table keyed both on an identity and on other columns.
 QString createTableStatement(Driver driver, const QString& qualifiedTable,
-                             const QList<ColumnSpec>& columns);
+                             const QList<ColumnDef>& columns);
 
 // Statements that make the schema "dbo" exist, to run before the tables are created (none
 // for the local instance and SQLite files, where "dbo" is the attached file's name).

@@ -84,14 +84,14 @@ QString errorOf(const std::function<void()>& action) {
     return {};
 }
 
-const QList<ColumnSpec> PropertyColumns = {
-    {QStringLiteral("Id"), ColumnSpec::Type::Identity, 0, true, true},
-    {QStringLiteral("Address"), ColumnSpec::Type::Text, 40, true, false},
-    {QStringLiteral("Date"), ColumnSpec::Type::DateTime, 0, false, false},
-    {QStringLiteral("Active"), ColumnSpec::Type::Boolean, 0, false, false},
-    {QStringLiteral("Price"), ColumnSpec::Type::Float, 0, false, false},
-    {QStringLiteral("Notes"), ColumnSpec::Type::Memo, 0, false, false},
-    {QStringLiteral("Picture"), ColumnSpec::Type::Blob, 0, false, false},
+const QList<ColumnDef> PropertyColumns = {
+    {QStringLiteral("Id"), ColumnDef::Type::Identity, 0, true, true},
+    {QStringLiteral("Address"), ColumnDef::Type::Text, 40, true, false},
+    {QStringLiteral("Date"), ColumnDef::Type::DateTime, 0, false, false},
+    {QStringLiteral("Active"), ColumnDef::Type::Boolean, 0, false, false},
+    {QStringLiteral("Price"), ColumnDef::Type::Float, 0, false, false},
+    {QStringLiteral("Notes"), ColumnDef::Type::Memo, 0, false, false},
+    {QStringLiteral("Picture"), ColumnDef::Type::Blob, 0, false, false},
 };
 
 } // namespace
@@ -656,7 +656,7 @@ void TestLocalInstance::catalogViewsAnswerQueries() {
 }
 
 void TestLocalInstance::tableDefinitionErrors() {
-    const auto definitionError = [](const QString& table, const QList<ColumnSpec>& columns) {
+    const auto definitionError = [](const QString& table, const QList<ColumnDef>& columns) {
         try {
             createTableStatement(Driver::Local, table, columns);
         } catch (const Error& e) {
@@ -668,11 +668,11 @@ void TestLocalInstance::tableDefinitionErrors() {
              QStringLiteral("\"Property; DROP TABLE x\" is not a valid table or column name."));
     QCOMPARE(
         definitionError(QStringLiteral("dbo.Property"),
-                        {{QStringLiteral("Bad Name"), ColumnSpec::Type::Integer, 0, false, false}}),
+                        {{QStringLiteral("Bad Name"), ColumnDef::Type::Integer, 0, false, false}}),
         QStringLiteral("\"Bad Name\" is not a valid table or column name."));
     QCOMPARE(definitionError(QStringLiteral("dbo.Property"),
-                             {{QStringLiteral("Id"), ColumnSpec::Type::Identity, 0, true, true},
-                              {QStringLiteral("Code"), ColumnSpec::Type::Integer, 0, true, true}}),
+                             {{QStringLiteral("Id"), ColumnDef::Type::Identity, 0, true, true},
+                              {QStringLiteral("Code"), ColumnDef::Type::Integer, 0, true, true}}),
              QStringLiteral("Table \"dbo.Property\" cannot be keyed both on its identity column "
                             "and on other columns."));
 }

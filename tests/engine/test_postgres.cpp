@@ -194,15 +194,15 @@ void TestPostgres::handsOutDatabasesForTheirOwners() {
 }
 
 void TestPostgres::programStatementRunsOnCreatedTable() {
-    const QList<ColumnSpec> columns = {
-        {QStringLiteral("Id"), ColumnSpec::Type::Identity, 0, true, true},
-        {QStringLiteral("Address"), ColumnSpec::Type::Text, 40, true, false},
-        {QStringLiteral("Rooms"), ColumnSpec::Type::SmallInt, 0, false, false},
-        {QStringLiteral("Date"), ColumnSpec::Type::DateTime, 0, false, false},
-        {QStringLiteral("Active"), ColumnSpec::Type::Boolean, 0, false, false},
-        {QStringLiteral("Price"), ColumnSpec::Type::Float, 0, false, false},
-        {QStringLiteral("Notes"), ColumnSpec::Type::Memo, 0, false, false},
-        {QStringLiteral("Picture"), ColumnSpec::Type::Blob, 0, false, false},
+    const QList<ColumnDef> columns = {
+        {QStringLiteral("Id"), ColumnDef::Type::Identity, 0, true, true},
+        {QStringLiteral("Address"), ColumnDef::Type::Text, 40, true, false},
+        {QStringLiteral("Rooms"), ColumnDef::Type::SmallInt, 0, false, false},
+        {QStringLiteral("Date"), ColumnDef::Type::DateTime, 0, false, false},
+        {QStringLiteral("Active"), ColumnDef::Type::Boolean, 0, false, false},
+        {QStringLiteral("Price"), ColumnDef::Type::Float, 0, false, false},
+        {QStringLiteral("Notes"), ColumnDef::Type::Memo, 0, false, false},
+        {QStringLiteral("Picture"), ColumnDef::Type::Blob, 0, false, false},
     };
     QSqlDatabase db = openPostgresDatabase(
         alias(QStringLiteral("127.0.0.1"), {}, QStringLiteral("document")),

@@ -32,8 +32,8 @@ const char* const PropertyTypes[] = {
 const char* const GarageTypes[] = {"None",    "Attached Garage", "Detached Garage",
                                    "Carport", "Street Parking",  "Underground"};
 
-engine::ColumnSpec columnOf(const data::FieldDef& def) {
-    using T = engine::ColumnSpec::Type;
+engine::ColumnDef columnOf(const data::FieldDef& def) {
+    using T = engine::ColumnDef::Type;
     static const QMap<data::FieldType, T> types{
         {data::FieldType::Integer, T::Integer},  {data::FieldType::SmallInt, T::SmallInt},
         {data::FieldType::Text, T::Text},        {data::FieldType::Float, T::Float},
@@ -43,8 +43,8 @@ engine::ColumnSpec columnOf(const data::FieldDef& def) {
     return {def.name, types.value(def.type), def.size, def.required, false};
 }
 
-QList<engine::ColumnSpec> columnsOf(const data::FieldDefs& defs) {
-    QList<engine::ColumnSpec> columns;
+QList<engine::ColumnDef> columnsOf(const data::FieldDefs& defs) {
+    QList<engine::ColumnDef> columns;
     for (const data::FieldDef& def : defs)
         columns << columnOf(def);
     return columns;
@@ -180,8 +180,8 @@ bool createPropertyTables(QSqlDatabase db, bool postgres) {
         run(db, engine::createTableStatement(driver, QString::fromLatin1(GarageTypeTableName),
                                              columnsOf(lookupFields())));
         // The program reads one column; the row has its own identity like the other tables.
-        QList<engine::ColumnSpec> settingsColumns{
-            {QStringLiteral("Id"), engine::ColumnSpec::Type::Identity}};
+        QList<engine::ColumnDef> settingsColumns{
+            {QStringLiteral("Id"), engine::ColumnDef::Type::Identity}};
         settingsColumns << columnsOf(generalSettingsFields());
         run(db, engine::createTableStatement(driver, QString::fromLatin1(GeneralSettingsTableName),
                                              settingsColumns));
