@@ -13,6 +13,7 @@
 #include "widgets/gridreportlink.h"
 #include "widgets/gridtableview.h"
 #include "widgets/groupingproxymodel.h"
+#include "widgets/labelcolour.h"
 
 #include <QFrame>
 #include <QLabel>
@@ -77,9 +78,7 @@ QLabel* label(const QString& name, const QString& caption, QPoint at, QWidget* p
     auto* l = new QLabel(caption, parent);
     l->setObjectName(name);
     l->setFont(QFont(QStringLiteral("Tahoma"), 8));
-    QPalette colours = l->palette();
-    colours.setColor(QPalette::WindowText, QColor(0x80, 0x00, 0x00)); // maroon
-    l->setPalette(colours);
+    widgets::setLabelColour(l, QColor(0x80, 0x00, 0x00)); // maroon
     l->move(at);
     l->adjustSize();
     return l;

@@ -10,6 +10,7 @@
 #include "widgets/dblookupcombobox.h"
 #include "widgets/dbmemo.h"
 #include "widgets/dbtextedit.h"
+#include "widgets/labelcolour.h"
 
 #include <QGroupBox>
 #include <QLabel>
@@ -31,12 +32,7 @@ const QColor Maroon(128, 0, 0);
 void caption(QWidget* parent, const QString& control, const char* text, int left, int top) {
     auto* label = new QLabel(QString::fromLatin1(text), parent);
     label->setObjectName(control + QStringLiteral("Label"));
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, Maroon);
-    label->setPalette(palette);
-    // Without its own role a label takes its text colour from the background role it inherits,
-    // which is the button face's (ButtonText) on the main window, not WindowText.
-    label->setForegroundRole(QPalette::WindowText);
+    widgets::setLabelColour(label, Maroon);
     label->setGeometry(left, top - LabelGap, label->sizeHint().width(), LabelHeight);
 }
 

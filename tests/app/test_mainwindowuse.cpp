@@ -163,8 +163,12 @@ void TestMainWindowUse::afterDeleteTheListFocusesThePropertyShown() {
 void TestMainWindowUse::fieldCaptionsAreDrawnMaroon() {
     DemoOffice office;
     auto form = office.start();
-    for (const char* name : {"cxDBTextEdit1Label", "cxDBDateEdit1Label", "cxDBTextEdit7Label"}) {
-        auto* label = form->PropertyPage->findChild<QLabel*>(QString::fromLatin1(name));
+    // The editor's field captions, then the search page's.
+    for (const char* name : {"cxDBTextEdit1Label", "cxDBDateEdit1Label", "cxDBTextEdit7Label",
+                             "Label125", "Label136", "Label45"}) {
+        if (QByteArray(name).startsWith("Label"))
+            form->PageControl8->setCurrentIndex(1);
+        auto* label = form->findChild<QLabel*>(QString::fromLatin1(name));
         QVERIFY2(label && label->isVisible(), name);
         const QImage drawn =
             form->grab(QRect(label->mapTo(form.get(), QPoint(0, 0)), label->size())).toImage();
