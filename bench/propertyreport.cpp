@@ -2,7 +2,7 @@
 // against the same rows written as plain text lines with QPainter into the same kind of PDF.
 #include "benchmark.h"
 #include "browse/searchpage.h"
-#include "listoffice.h"
+#include "searchpageoffice.h"
 #include "widgets/gridreportlink.h"
 #include "widgets/gridtableview.h"
 #include "widgets/groupingproxymodel.h"
@@ -52,25 +52,8 @@ void writeLines(widgets::GridTableView& grid, QPrinter& printer) {
 }
 
 void propertyReport(bench::Report& report) {
-    bench::ListOffice office;
-    QSqlQuery mark(office.database.sqlDatabase());
-    if (!mark.exec(QStringLiteral("UPDATE dbo.Property SET LongDescription = LongDescription || "
-                                  "' A %1 to the south.' WHERE Id % 10 = 0")
-                       .arg(Keyword)))
-        qFatal("cannot mark the properties");
-
-    QTabWidget pages;
-    auto* propertyTab = new QWidget;
-    auto* queryTab = new QWidget;
-    pages.addTab(propertyTab, QStringLiteral("Property"));
-    pages.addTab(queryTab, QStringLiteral("Query"));
-    auto* page = new browse::TSearchPage(office.data, &pages, propertyTab, queryTab);
-    (new QVBoxLayout(queryTab))->addWidget(page);
-    pages.setCurrentWidget(queryTab);
-    pages.resize(1000, 600);
-    pages.show();
-    QApplication::processEvents();
-    page->cxTextEdit1->setText(Keyword);
+    bench::SearchPageOffice searchOffice(Keyword, 10);
+    browse::TSearchPage* page = searchOffice.page;
     page->cxButton2->click();
     widgets::GridTableView& grid = *page->DBGrid14DBTableView1;
     const qsizetype rows = grid.shownSourceRows().size();

@@ -5,7 +5,7 @@
 #include "benchmark.h"
 #include "browse/searchpage.h"
 #include "browse/searchstatement.h"
-#include "listoffice.h"
+#include "searchpageoffice.h"
 #include "widgets/gridtableview.h"
 
 #include <QApplication>
@@ -54,25 +54,9 @@ int runRaw(sqlite3* db, const QByteArray& statement) {
 }
 
 void propertySearch(bench::Report& report) {
-    bench::ListOffice office;
-    QSqlQuery mark(office.database.sqlDatabase());
-    if (!mark.exec(QStringLiteral("UPDATE dbo.Property SET LongDescription = LongDescription || "
-                                  "' A %1 over the stairs.' WHERE Id % 100 = 0")
-                       .arg(Keyword)))
-        qFatal("cannot mark the properties");
-
-    QTabWidget pages;
-    auto* propertyTab = new QWidget;
-    auto* queryTab = new QWidget;
-    pages.addTab(propertyTab, QStringLiteral("Property"));
-    pages.addTab(queryTab, QStringLiteral("Query"));
-    auto* page = new browse::TSearchPage(office.data, &pages, propertyTab, queryTab);
-    (new QVBoxLayout(queryTab))->addWidget(page);
-    pages.setCurrentWidget(queryTab);
-    pages.resize(1000, 600);
-    pages.show();
-    QApplication::processEvents();
-    page->cxTextEdit1->setText(Keyword);
+    bench::SearchPageOffice searchOffice(Keyword, 100);
+    bench::ListOffice& office = searchOffice.office;
+    browse::TSearchPage* page = searchOffice.page;
 
     sqlite3* raw = nullptr;
     if (sqlite3_open(":memory:", &raw) != SQLITE_OK)
