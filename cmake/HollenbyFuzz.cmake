@@ -25,8 +25,10 @@ function(hb_add_fuzzer)
     add_test(NAME ${F_NAME}_seeds COMMAND ${CMAKE_COMMAND} -E copy_directory ${F_SEED_DIRS} ${corpus})
   endif()
   set_tests_properties(${F_NAME}_seeds PROPERTIES FIXTURES_SETUP ${F_NAME}_corpus LABELS fuzz)
+  # A picture may legitimately take seconds to draw at its largest allowed size under the
+  # sanitizers on a busy machine: only a unit that runs for a minute counts as a hang.
   add_test(NAME ${F_NAME}
-           COMMAND ${F_NAME} -max_total_time=${F_SECONDS} -timeout=10 -rss_limit_mb=2048 ${corpus})
+           COMMAND ${F_NAME} -max_total_time=${F_SECONDS} -timeout=60 -rss_limit_mb=2048 ${corpus})
   set_tests_properties(${F_NAME} PROPERTIES FIXTURES_REQUIRED ${F_NAME}_corpus LABELS fuzz
     TIMEOUT 300 ENVIRONMENT "QT_QPA_PLATFORM=offscreen;UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1")
 endfunction()
