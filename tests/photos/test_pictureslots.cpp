@@ -315,7 +315,7 @@ void PictureSlotsTest::unreadableFileKeepsTheStoredPicture() {
     QCOMPARE(o.table().state(), DataSetState::Edit);
     QCOMPARE(o.column("Image1").toByteArray(), picture);
     QCOMPARE(stored(o, "Image1", id), picture);
-    QVERIFY(!pics(o).ImageEnDBView1->hasPendingPicture());
+    QVERIFY(!pics(o).ImageEnDBView1->dataBinding()->pending());
     QVERIFY(mismatch(pics(o).ImageEnDBView1->picture()).isEmpty());
 }
 
