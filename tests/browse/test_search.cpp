@@ -4,9 +4,9 @@
 #include "browse/searchpage.h"
 #include "browse/searchstatement.h"
 #include "data/field.h"
-#include "platform/errors.h"
 #include "office.h"
 #include "pgserver.h"
+#include "platform/errors.h"
 #include "property/propertydata.h"
 #include "searchfixture.h"
 #include "settings/documentdatabase.h"
@@ -323,17 +323,26 @@ void TestSearch::dateBoxesReadDatesAsTheEditorDoes_data() {
     QTest::addColumn<QString>("locale");
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QDate>("day"); // invalid: no date, in the editor and here alike
-    QTest::newRow("as shown") << "en_US" << "4/1/2003" << QDate(2003, 4, 1);
-    QTest::newRow("ISO") << "en_US" << "2003-04-01" << QDate(2003, 4, 1);
-    QTest::newRow("spaces around") << "en_US" << " 4/1/2003 " << QDate(2003, 4, 1);
-    QTest::newRow("with a time: the whole day") << "en_US" << "4/1/2003 2:30 PM"
-                                                << QDate(2003, 4, 1);
-    QTest::newRow("stored form") << "en_US" << "2003-04-01 14:30:00.000" << QDate(2003, 4, 1);
-    QTest::newRow("German") << "de_DE" << "01.04.2003" << QDate(2003, 4, 1);
-    QTest::newRow("two-digit year") << "en_US" << "4/1/03" << QDate();
-    QTest::newRow("German two-digit year") << "de_DE" << "01.04.03" << QDate();
-    QTest::newRow("no such day") << "en_US" << "2/30/2003" << QDate();
-    QTest::newRow("another locale's order") << "en_GB" << "4/13/2003" << QDate();
+    QTest::newRow("as shown") << "en_US"
+                              << "4/1/2003" << QDate(2003, 4, 1);
+    QTest::newRow("ISO") << "en_US"
+                         << "2003-04-01" << QDate(2003, 4, 1);
+    QTest::newRow("spaces around") << "en_US"
+                                   << " 4/1/2003 " << QDate(2003, 4, 1);
+    QTest::newRow("with a time: the whole day") << "en_US"
+                                                << "4/1/2003 2:30 PM" << QDate(2003, 4, 1);
+    QTest::newRow("stored form") << "en_US"
+                                 << "2003-04-01 14:30:00.000" << QDate(2003, 4, 1);
+    QTest::newRow("German") << "de_DE"
+                            << "01.04.2003" << QDate(2003, 4, 1);
+    QTest::newRow("two-digit year") << "en_US"
+                                    << "4/1/03" << QDate();
+    QTest::newRow("German two-digit year") << "de_DE"
+                                           << "01.04.03" << QDate();
+    QTest::newRow("no such day") << "en_US"
+                                 << "2/30/2003" << QDate();
+    QTest::newRow("another locale's order") << "en_GB"
+                                            << "4/13/2003" << QDate();
 }
 
 // The same text means the same day in the property editor's date box and in the search page's
@@ -349,8 +358,8 @@ void TestSearch::dateBoxesReadDatesAsTheEditorDoes() {
     const browse::SearchCriteria criteria{{}, typed, typed, {}};
     if (!day.isValid()) {
         QVERIFY_THROWS_EXCEPTION(DatabaseError, field.convert(typed));
-        QVERIFY_THROWS_EXCEPTION(Error, browse::searchStatement(criteria, QLocale(),
-                                                                browse::LikeEscaping::None));
+        QVERIFY_THROWS_EXCEPTION(
+            Error, browse::searchStatement(criteria, QLocale(), browse::LikeEscaping::None));
         return;
     }
     QCOMPARE(field.convert(typed).toDateTime().date(), day);

@@ -310,28 +310,48 @@ void TestValues::whichTextsAreNumbers_data() {
     QTest::addColumn<QString>("text");
     QTest::addColumn<QVariant>("number"); // null: no number
     const QVariant none;
-    QTest::newRow("plain") << "en_US" << "250000" << QVariant(250000.0);
-    QTest::newRow("spaces around") << "en_US" << "  12.5 " << QVariant(12.5);
-    QTest::newRow("group separators") << "en_US" << "1,250,000.50" << QVariant(1250000.5);
-    QTest::newRow("signs") << "en_US" << "-2" << QVariant(-2.0);
-    QTest::newRow("exponent") << "en_US" << "1e3" << QVariant(1000.0);
-    QTest::newRow("groups out of place") << "en_US" << "1,2,3" << none;
-    QTest::newRow("decimal comma where a point is written") << "en_US" << "1,5" << none;
-    QTest::newRow("German decimal comma") << "de_DE" << "1,5" << QVariant(1.5);
-    QTest::newRow("German reading of 1,500") << "de_DE" << "1,500" << QVariant(1.5);
-    QTest::newRow("German groups") << "de_DE" << "1.250.000,50" << QVariant(1250000.5);
-    QTest::newRow("the program's own notation in Germany") << "de_DE" << "12.5" << QVariant(12.5);
+    QTest::newRow("plain") << "en_US"
+                           << "250000" << QVariant(250000.0);
+    QTest::newRow("spaces around") << "en_US"
+                                   << "  12.5 " << QVariant(12.5);
+    QTest::newRow("group separators") << "en_US"
+                                      << "1,250,000.50" << QVariant(1250000.5);
+    QTest::newRow("signs") << "en_US"
+                           << "-2" << QVariant(-2.0);
+    QTest::newRow("exponent") << "en_US"
+                              << "1e3" << QVariant(1000.0);
+    QTest::newRow("groups out of place") << "en_US"
+                                         << "1,2,3" << none;
+    QTest::newRow("decimal comma where a point is written") << "en_US"
+                                                            << "1,5" << none;
+    QTest::newRow("German decimal comma") << "de_DE"
+                                          << "1,5" << QVariant(1.5);
+    QTest::newRow("German reading of 1,500") << "de_DE"
+                                             << "1,500" << QVariant(1.5);
+    QTest::newRow("German groups") << "de_DE"
+                                   << "1.250.000,50" << QVariant(1250000.5);
+    QTest::newRow("the program's own notation in Germany") << "de_DE"
+                                                           << "12.5" << QVariant(12.5);
     QTest::newRow("French group spaces")
-        << "fr_FR" << QStringLiteral("1") + QLocale(QLocale::French).groupSeparator() + QStringLiteral("000")
+        << "fr_FR"
+        << QStringLiteral("1") + QLocale(QLocale::French).groupSeparator() + QStringLiteral("000")
         << QVariant(1000.0);
-    QTest::newRow("C groups with commas") << "C" << "1,500" << QVariant(1500.0);
-    QTest::newRow("empty") << "en_US" << "" << none;
-    QTest::newRow("spaces only") << "en_US" << "   " << none;
-    QTest::newRow("words") << "en_US" << "cheap" << none;
-    QTest::newRow("a statement") << "en_US" << "1) OR (1=1" << none;
-    QTest::newRow("infinity") << "en_US" << "inf" << none;
-    QTest::newRow("not a number") << "en_US" << "nan" << none;
-    QTest::newRow("hexadecimal") << "en_US" << "0x10" << none;
+    QTest::newRow("C groups with commas") << "C"
+                                          << "1,500" << QVariant(1500.0);
+    QTest::newRow("empty") << "en_US"
+                           << "" << none;
+    QTest::newRow("spaces only") << "en_US"
+                                 << "   " << none;
+    QTest::newRow("words") << "en_US"
+                           << "cheap" << none;
+    QTest::newRow("a statement") << "en_US"
+                                 << "1) OR (1=1" << none;
+    QTest::newRow("infinity") << "en_US"
+                              << "inf" << none;
+    QTest::newRow("not a number") << "en_US"
+                                  << "nan" << none;
+    QTest::newRow("hexadecimal") << "en_US"
+                                 << "0x10" << none;
 }
 
 // The one rule the fields, the grids and the search page's price box follow.

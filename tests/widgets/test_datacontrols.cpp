@@ -115,18 +115,22 @@ void TestDataControls::aWrittenValueIsShownAsStored_data() {
     QTest::addColumn<QVariant>("stored");
     const Make text = textBox<widgets::DBTextEdit>;
     const Make date = textBox<widgets::DBDateEdit>;
-    QTest::newRow("text box: cut to the column's width")
-        << text << "Description" << "Brick house by the lake" << "Brick hous"
-        << QVariant("Brick hous");
-    QTest::newRow("memo: cut to the column's width")
-        << Make(memo) << "Description" << "Brick house by the lake" << "Brick hous"
-        << QVariant("Brick hous");
-    QTest::newRow("text box: a number as numbers are shown")
-        << text << "ListPrice" << "1,250.50" << "1250.5" << QVariant(1250.5);
-    QTest::newRow("lookup box: the list's own spelling")
-        << Make(lookup) << "Rooms" << "beta" << "Beta" << QVariant(2);
+    QTest::newRow("text box: cut to the column's width") << text << "Description"
+                                                         << "Brick house by the lake"
+                                                         << "Brick hous" << QVariant("Brick hous");
+    QTest::newRow("memo: cut to the column's width") << Make(memo) << "Description"
+                                                     << "Brick house by the lake"
+                                                     << "Brick hous" << QVariant("Brick hous");
+    QTest::newRow("text box: a number as numbers are shown") << text << "ListPrice"
+                                                             << "1,250.50"
+                                                             << "1250.5" << QVariant(1250.5);
+    QTest::newRow("lookup box: the list's own spelling") << Make(lookup) << "Rooms"
+                                                         << "beta"
+                                                         << "Beta" << QVariant(2);
     QTest::newRow("date box: as dates are shown")
-        << date << "Date" << "2004-02-29" << "2/29/2004" << QVariant("2004-02-29 00:00:00.000");
+        << date << "Date"
+        << "2004-02-29"
+        << "2/29/2004" << QVariant("2004-02-29 00:00:00.000");
 }
 
 // Typed keys start the edit and leave the value pending; the write hands it to the field and
@@ -157,12 +161,16 @@ void TestDataControls::aRefusedValueGivesWayToTheColumn_data() {
     QTest::addColumn<QString>("column");
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("shown");
-    QTest::newRow("text box: letters for a number")
-        << Make(textBox<widgets::DBTextEdit>) << "Rooms" << "many" << "1";
-    QTest::newRow("lookup box: a text not in the list") << Make(lookup) << "Rooms" << "Gamma"
+    QTest::newRow("text box: letters for a number") << Make(textBox<widgets::DBTextEdit>) << "Rooms"
+                                                    << "many"
+                                                    << "1";
+    QTest::newRow("lookup box: a text not in the list") << Make(lookup) << "Rooms"
+                                                        << "Gamma"
                                                         << "Alpha";
     QTest::newRow("date box: a day that does not exist")
-        << Make(textBox<widgets::DBDateEdit>) << "Date" << "2/30/2003" << "4/1/2003 2:30 PM";
+        << Make(textBox<widgets::DBDateEdit>) << "Date"
+        << "2/30/2003"
+        << "4/1/2003 2:30 PM";
 }
 
 // Left by the focus, a refused value is reported once and the control shows the column again.
