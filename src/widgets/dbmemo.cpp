@@ -24,7 +24,7 @@ void DBMemo::showValue() {
 }
 
 void DBMemo::keyPressEvent(QKeyEvent* event) {
-    if (isReadOnly() || m_link->admitKey(event, true))
+    if (isReadOnly() || m_link->admitKey(event, FieldDataLink::Lines::Many))
         QPlainTextEdit::keyPressEvent(event);
 }
 

@@ -98,9 +98,9 @@ void FieldDataLink::writeValue() {
     showValue(); // as stored: cut to the column, numbers and dates as they read back
 }
 
-bool FieldDataLink::admitKey(QKeyEvent* event, bool newLinesAreText) {
+bool FieldDataLink::admitKey(QKeyEvent* event, Lines lines) {
     const bool newLine = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
-    if (!changesText(event) && !(newLinesAreText && newLine))
+    if (!changesText(event) && !(lines == Lines::Many && newLine))
         return true;
     bool editable = false;
     guarded([&] { editable = edit(); });

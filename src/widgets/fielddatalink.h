@@ -51,10 +51,11 @@ public:
     // Writes a pending value and shows the column as stored; throws what the field refuses.
     void writeValue();
 
-    // For a typing control, before it takes a key: a key that changes its text (with
-    // `newLinesAreText`, Enter as well) starts the edit. False, the key accepted, when the
+    // For a typing control, before it takes a key: a key that changes its text (in a
+    // multi-line control, Enter as well) starts the edit. False, the key accepted, when the
     // control must drop it.
-    bool admitKey(QKeyEvent* event, bool newLinesAreText = false);
+    enum class Lines { One, Many };
+    bool admitKey(QKeyEvent* event, Lines lines = Lines::One);
     // For a typing control that lost the focus: writes its pending value, errors shown in the
     // error box; a popup of the control's own (a drop-down) is no leaving.
     void controlLeft(const QFocusEvent* event);
