@@ -1,48 +1,37 @@
 #include "browse/searchstatement.h"
 
+#include "data/datetext.h"
+#include "data/valuetext.h"
+#include "engine/storeddatetime.h"
 #include "platform/errors.h"
 #include "property/schema.h"
 
 #include <QDate>
-#include <cmath>
 
 namespace hb::browse {
 
 namespace {
 
 QString priceLiteral(const QString& text, const QLocale& locale) {
-    bool ok = false;
-    const double price = locale.toDouble(text, &ok);
-    if (!ok || !std::isfinite(price))
+    const std::optional<double> price = data::readNumber(text, locale);
+    if (!price)
         throw Error(QStringLiteral("Max Price: \"%1\" is not a number. Type the highest list "
                                    "price to find, for example %2, or leave the box empty.")
                         .arg(text, locale.toString(250000)));
     // Fixed notation with as many digits as the number needs: no exponent, no separators.
-    return QString::number(price, 'f', QLocale::FloatingPointShortest);
+    return QString::number(*price, 'f', QLocale::FloatingPointShortest);
 }
 
 QString dateLiteral(const QString& text, const QLocale& locale, const char* which) {
-    const QString typed = text.trimmed();
-    // The program's own form first, then the locale's short date with a full year, then with
-    // two digits, which are read as 1950 to 2049.
-    const QString shortFormat = locale.dateFormat(QLocale::ShortFormat);
-    QString fullYear = shortFormat;
-    if (!fullYear.contains(QLatin1String("yyyy")))
-        fullYear.replace(QLatin1String("yy"), QLatin1String("yyyy"));
-    QDate date = QDate::fromString(typed, QStringLiteral("yyyy-MM-dd"));
+    // Read as the property editor reads a typed date; the bound is the day, from midnight.
+    const QDate date = data::readDateTime(text, locale).date();
     if (!date.isValid())
-        date = locale.toDate(typed, fullYear);
-    if (!date.isValid() && fullYear != shortFormat) {
-        date = locale.toDate(typed, shortFormat);
-        if (date.isValid() && date.year() < 1950)
-            date = date.addYears(100);
-    }
-    if (!date.isValid())
-        throw Error(QStringLiteral("Date Range: the %1 date \"%2\" is not a date. Type it as "
-                                   "yyyy-MM-dd, for example 2003-04-01, or leave the box empty.")
-                        .arg(QLatin1String(which), text));
-    // Midnight at the start of the day, in the one form both engines read the same way.
-    return date.toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(" 00:00:00.000");
+        throw Error(
+            QStringLiteral("Date Range: the %1 date \"%2\" is not a date. Type it as "
+                           "dates are shown, for example %3, or leave the box empty.")
+                .arg(QLatin1String(which), text, data::dateText(QDate(2003, 4, 1), locale)));
+    // In the one form both engines compare with the stored date and time.
+    return engine::storedDateTimeText(date.startOfDay());
 }
 
 QString keywordLiteral(const QString& keyword, LikeEscaping escaping) {

@@ -20,10 +20,10 @@ enum class LikeEscaping { None, Backslash };
 
 // The search statement: the fixed head, then one "AND" line for each box that is not empty, in
 // the order price, first date, last date, keyword. No box can change the statement: the
-// keyword's single quotes are doubled, the price must read as a number in `locale` (group
-// separators allowed) and is written as a plain decimal, a date must read as yyyy-MM-dd or as
-// `locale`'s short date and is written as "yyyy-MM-dd 00:00:00.000". Throws hb::Error naming
-// the box ("Max Price", "Date Range") when a price or date does not read.
+// keyword's single quotes are doubled, the price must be a number (data::readNumber in
+// `locale`) and is written as a plain decimal, a date must read as a date typed in the editor
+// does (data::readDateTime) and is written as the stored text of its midnight. Throws hb::Error
+// naming the box ("Max Price", "Date Range") when a price or date does not read.
 QStringList searchStatement(const SearchCriteria& criteria, const QLocale& locale,
                             LikeEscaping escaping);
 

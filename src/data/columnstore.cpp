@@ -1,6 +1,7 @@
 #include "data/columnstore.h"
 
 #include "data/storedvalue.h"
+#include "engine/storeddatetime.h"
 
 #include <QDateTime>
 #include <optional>
@@ -27,7 +28,7 @@ std::optional<qint64> dateTimeKey(const QVariant& v) {
         return wallClockMs(v.toDate(), QTime(0, 0));
     QDate date;
     QTime time;
-    if (parseDateTimeParts(v.toString(), date, time))
+    if (engine::parseStoredDateTimeParts(v.toString(), date, time))
         return wallClockMs(date, time);
     return std::nullopt;
 }

@@ -1,5 +1,7 @@
 #include "data/datetext.h"
 
+#include "engine/storeddatetime.h"
+
 #include <QRegularExpression>
 
 namespace hb::data {
@@ -56,6 +58,11 @@ QDateTime parseDateTimeText(const QString& text, const QLocale& locale) {
             return alone.startOfDay();
     }
     return {};
+}
+
+QDateTime readDateTime(const QString& text, const QLocale& locale) {
+    const QDateTime stored = engine::parseStoredDateTime(text);
+    return stored.isValid() ? stored : parseDateTimeText(text, locale);
 }
 
 } // namespace hb::data

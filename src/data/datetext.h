@@ -20,4 +20,9 @@ QString dateTimeText(const QDateTime& when, const QLocale& locale = QLocale());
 // neither.
 QDateTime parseDateTimeText(const QString& text, const QLocale& locale = QLocale());
 
+// The one reading of a typed date wherever one is typed (editor, grid, search page): the stored
+// form (engine::parseStoredDateTime) or as dates are shown. A two-digit year is no date rather
+// than one in the wrong century.
+QDateTime readDateTime(const QString& text, const QLocale& locale = QLocale());
+
 } // namespace hb::data

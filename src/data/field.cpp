@@ -3,9 +3,10 @@
 #include "data/dataset.h"
 #include "data/datetext.h"
 #include "data/storedvalue.h"
+#include "data/valuetext.h"
+#include "engine/storeddatetime.h"
 #include "platform/errors.h"
 
-#include <QLocale>
 #include <cmath>
 #include <limits>
 
@@ -35,65 +36,12 @@ QString fieldTypeName(FieldType type) {
     return {};
 }
 
-namespace {
-
-// Reads `count` digits at `at`; -1 when any is not a digit.
-int digits(const QString& t, qsizetype at, int count) {
-    if (at + count > t.size())
-        return -1;
-    int value = 0;
-    for (int i = 0; i < count; ++i) {
-        const QChar c = t[at + i];
-        if (!c.isDigit())
-            return -1;
-        value = value * 10 + c.digitValue();
-    }
-    return value;
+bool isWholeNumber(FieldType type) {
+    return type == FieldType::Integer || type == FieldType::SmallInt || type == FieldType::Identity;
 }
 
-} // namespace
-
-bool parseDateTimeParts(const QString& text, QDate& date, QTime& time) {
-    // Read by hand: this runs for every row of a list, where QDateTime::fromString is slow.
-    const QString t = text.trimmed();
-    const int year = digits(t, 0, 4), month = digits(t, 5, 2), day = digits(t, 8, 2);
-    if (year < 0 || month < 0 || day < 0 || t[4] != QLatin1Char('-') || t[7] != QLatin1Char('-'))
-        return false;
-    date = QDate(year, month, day);
-    time = QTime(0, 0);
-    if (t.size() > 10) {
-        const QChar sep = t[10];
-        const int hour = digits(t, 11, 2), minute = digits(t, 14, 2);
-        if ((sep != QLatin1Char(' ') && sep != QLatin1Char('T')) || hour < 0 || minute < 0 ||
-            t.size() < 16 || t[13] != QLatin1Char(':'))
-            return false;
-        int second = 0, ms = 0;
-        qsizetype end = 16;
-        if (t.size() > 16) {
-            second = digits(t, 17, 2);
-            if (t[16] != QLatin1Char(':') || second < 0)
-                return false;
-            end = 19;
-            if (t.size() > 19) {
-                ms = digits(t, 20, 3);
-                if (t[19] != QLatin1Char('.') || ms < 0)
-                    return false;
-                end = 23;
-            }
-        }
-        if (end != t.size())
-            return false;
-        time = QTime(hour, minute, second, ms);
-    }
-    return date.isValid() && time.isValid();
-}
-
-QDateTime parseDateTime(const QString& text) {
-    QDate date;
-    QTime time;
-    if (!parseDateTimeParts(text, date, time))
-        return {};
-    return QDateTime(date, time);
+bool isNumber(FieldType type) {
+    return isWholeNumber(type) || type == FieldType::Float;
 }
 
 bool sameValue(const QVariant& a, const QVariant& b) {
@@ -128,7 +76,7 @@ QVariant storedValue(FieldType type, const QVariant& raw) {
         if (raw.typeId() == QMetaType::QDate)
             return raw.toDate().startOfDay();
         {
-            const QDateTime dt = parseDateTime(raw.toString());
+            const QDateTime dt = engine::parseStoredDateTime(raw.toString());
             return dt.isValid() ? QVariant(dt) : QVariant();
         }
     }
@@ -137,7 +85,7 @@ QVariant storedValue(FieldType type, const QVariant& raw) {
 
 namespace {
 
-bool isNumber(const QVariant& v) {
+bool holdsNumber(const QVariant& v) {
     switch (v.typeId()) {
     case QMetaType::Int:
     case QMetaType::UInt:
@@ -153,19 +101,6 @@ bool isNumber(const QVariant& v) {
     default:
         return false;
     }
-}
-
-// A number as a user reads it: "12.5" in the program's own notation, also accepted as the
-// locale writes it.
-std::optional<double> parseNumber(const QString& text) {
-    bool ok = false;
-    const double d = QLocale::c().toDouble(text.trimmed(), &ok);
-    if (ok)
-        return d;
-    const double l = QLocale().toDouble(text.trimmed(), &ok);
-    if (ok)
-        return l;
-    return std::nullopt;
 }
 
 // Cuts to `width` characters (code points, so no letter is split in half).
@@ -229,17 +164,13 @@ QVariant Field::convert(const QVariant& value) const {
     case FieldType::Identity: {
         double number = 0;
         if (isText) {
-            bool ok = false;
-            number = double(text.trimmed().toLongLong(&ok));
-            if (!ok) {
-                const std::optional<double> d = parseNumber(text);
-                if (!d || *d != std::trunc(*d))
-                    throw notValid(QStringLiteral("whole number"));
-                number = *d;
-            }
+            const std::optional<double> d = readNumber(text);
+            if (!d || *d != std::trunc(*d))
+                throw notValid(QStringLiteral("whole number"));
+            number = *d;
         } else if (value.typeId() == QMetaType::Bool) {
             number = value.toBool() ? 1 : 0;
-        } else if (isNumber(value)) {
+        } else if (holdsNumber(value)) {
             number = value.toDouble();
             if (!std::isfinite(number) || number != std::trunc(number))
                 throw notValid(QStringLiteral("whole number"));
@@ -260,11 +191,11 @@ QVariant Field::convert(const QVariant& value) const {
     case FieldType::Float: {
         double number = 0;
         if (isText) {
-            const std::optional<double> d = parseNumber(text);
+            const std::optional<double> d = readNumber(text);
             if (!d)
                 throw notValid(QStringLiteral("number"));
             number = *d;
-        } else if (isNumber(value)) {
+        } else if (holdsNumber(value)) {
             number = value.toDouble();
         } else {
             throw notValid(QStringLiteral("number"));
@@ -276,7 +207,7 @@ QVariant Field::convert(const QVariant& value) const {
     case FieldType::Boolean: {
         if (value.typeId() == QMetaType::Bool)
             return value.toBool();
-        if (isNumber(value))
+        if (holdsNumber(value))
             return value.toDouble() != 0;
         const QString t = text.trimmed().toLower();
         if (t == QLatin1String("true") || t == QLatin1String("yes") || t == QLatin1String("t") ||
@@ -303,9 +234,7 @@ QVariant Field::convert(const QVariant& value) const {
         }
         if (value.typeId() == QMetaType::QDate)
             return value.toDate().startOfDay();
-        QDateTime dt = parseDateTime(text);
-        if (!dt.isValid())
-            dt = parseDateTimeText(text); // as the boxes and grids show dates
+        const QDateTime dt = readDateTime(text);
         if (!dt.isValid())
             throw notValid(QStringLiteral("date and time"));
         return dt;
@@ -324,9 +253,10 @@ QString Field::asString() const {
     case FieldType::Boolean:
         return v.toBool() ? QStringLiteral("True") : QStringLiteral("False");
     case FieldType::DateTime: {
+        // The stored form, without milliseconds when there are none.
         const QDateTime dt = v.toDateTime();
-        return dt.toString(dt.time().msec() ? QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz")
-                                            : QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+        const QString stored = engine::storedDateTimeText(dt);
+        return dt.time().msec() ? stored : stored.chopped(4);
     }
     case FieldType::Blob:
         return {};

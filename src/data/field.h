@@ -13,6 +13,10 @@ class DataSet;
 // The field-type words of the schema.
 enum class FieldType { Integer, SmallInt, Text, Float, Boolean, Memo, Blob, DateTime, Identity };
 
+// Integer, Small integer and Identity; with Float, the number types.
+bool isWholeNumber(FieldType type);
+bool isNumber(FieldType type);
+
 struct FieldDef {
     QString name; // column name, matched without regard to case
     FieldType type = FieldType::Text;

@@ -26,10 +26,6 @@ QStringList splitNames(const QString& names) {
     return result;
 }
 
-bool isWholeNumber(FieldType type) {
-    return type == FieldType::Integer || type == FieldType::SmallInt || type == FieldType::Identity;
-}
-
 // Whether a column the server describes as `column` can hold the values of a field of `type`.
 // A column the driver cannot describe is taken as it comes.
 bool suits(FieldType type, int column) {

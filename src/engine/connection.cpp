@@ -5,6 +5,7 @@
 #include "engine/localinstance.h"
 #include "engine/postgres.h"
 #include "engine/sqlitefile.h"
+#include "engine/storeddatetime.h"
 #include "platform/machine.h"
 
 #include <QAtomicInt>
@@ -113,7 +114,7 @@ QVariant Connection::storageValue(const QVariant& value) const {
         return value;
     switch (value.typeId()) {
     case QMetaType::QDateTime:
-        return value.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz"));
+        return storedDateTimeText(value.toDateTime());
     case QMetaType::Bool:
         return value.toBool() ? 1 : 0;
     default:

@@ -43,8 +43,8 @@ public:
     QVariant insertRow(const QString& table, const QStringList& columns, const QVariantList& values,
                        const QString& identityColumn);
 
-    // A value as this driver stores it: on SQLite files a date-time becomes the text
-    // "YYYY-MM-DD HH:MM:SS.zzz" (so text order is time order) and a boolean 0 or 1.
+    // A value as this driver stores it: on SQLite files a date-time becomes its stored text
+    // (storedDateTimeText) and a boolean 0 or 1.
     QVariant storageValue(const QVariant& value) const;
     // An identifier quoted for this driver's SQL.
     QString quoted(const QString& identifier) const;

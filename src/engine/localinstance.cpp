@@ -1,6 +1,7 @@
 #include "engine/localinstance.h"
 
 #include "engine/sqlitefile.h"
+#include "engine/storeddatetime.h"
 #include "platform/inifile.h"
 #include "platform/machine.h"
 
@@ -146,7 +147,7 @@ QString instanceSection(const QString& instanceName) {
 }
 
 QString now() {
-    return QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz"));
+    return storedDateTimeText(QDateTime::currentDateTime());
 }
 
 QString hashPassword(const QString& password) {

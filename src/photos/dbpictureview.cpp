@@ -30,19 +30,11 @@ DBPictureView::DBPictureView(QWidget* parent)
     setFrameStyle(QFrame::NoFrame);
     setFocusPolicy(Qt::NoFocus);
     m_link->onShowValue = [this] { showValue(); };
-    m_link->onWriteValue = [this] { writeValue(); };
+    m_link->onWriteValue = [this](data::Field& field) { writePicture(field); };
 }
 
 void DBPictureView::setDataSource(data::DataSource* source) {
-    if (data::DataSource* old = m_link->dataSource())
-        disconnect(old, &data::DataSource::dataChanged, this, nullptr);
     m_link->setDataSource(source);
-    // A move or re-read of the row drops a picture that was not stored.
-    if (source)
-        connect(source, &data::DataSource::dataChanged, this, [this] {
-            m_pending = false;
-            showValue();
-        });
 }
 
 void DBPictureView::setScrollBarsShown(bool shown) {
@@ -54,12 +46,11 @@ void DBPictureView::setScrollBarsShown(bool shown) {
 }
 
 void DBPictureView::showValue() {
-    if (m_pending)
-        return;
     const data::Field* field = m_link->field();
     const QByteArray bytes = field && m_link->dataSet()->active() ? field->asBytes() : QByteArray();
-    if (bytes == m_storedBytes && (m_decodeDue || !m_picture.isNull() || bytes.isEmpty()))
+    if (m_showsStored && bytes == m_storedBytes)
         return; // the same value: nothing to decode again
+    m_showsStored = true;
     m_storedBytes = bytes;
     m_picture = QImage();
     m_decodeDue = !bytes.isEmpty();
@@ -88,23 +79,22 @@ void DBPictureView::setPicture(const QImage& picture, const QByteArray& encoded)
     m_picture = picture;
     m_pendingJpeg = encoded;
     m_decodeDue = false;
-    m_pending = true;
+    m_showsStored = false;
+    m_link->markPending();
     updateScrollBars();
     viewport()->update();
 }
 
-void DBPictureView::writeValue() {
-    data::Field* field = m_link->field();
-    if (!m_pending || !field)
-        return;
+void DBPictureView::writePicture(data::Field& field) {
     const QByteArray jpeg =
         m_pendingJpeg.isEmpty() ? encodeJpeg(m_picture, JpegQuality) : m_pendingJpeg;
-    field->setValue(jpeg);
+    field.setValue(jpeg);
     m_pendingJpeg.clear();
-    // The column now holds the picture; it is shown as stored when next painted or asked for.
-    m_pending = false;
+    // The column now holds the picture; it is shown as stored when next painted or asked for,
+    // so that showing it again decodes nothing now.
     m_storedBytes = jpeg;
     m_decodeDue = true;
+    m_showsStored = true;
     viewport()->update();
 }
 
@@ -144,10 +134,9 @@ void DBPictureView::showEvent(QShowEvent* event) {
 void DBPictureView::mouseDoubleClickEvent(QMouseEvent* event) {
     event->accept();
     // The stored picture is shown again first, unless one not yet stored is pending.
-    if (!m_pending) {
-        m_storedBytes.clear();
-        m_picture = QImage();
-        showValue();
+    if (!m_link->pending()) {
+        m_showsStored = false;
+        m_link->showValue();
     }
     emit doubleClicked();
 }

@@ -10,7 +10,7 @@ namespace hb::photos {
 // A data-aware picture view on a blob column. It shows the stored picture at its own size
 // (one picture pixel to one screen pixel), centred when smaller than the view and scrolled
 // when larger, on a chessboard. A picture read into it is pending until the row is posted,
-// when it is written into the column as JPEG at quality 25.
+// when it is written into the column as JPEG at quality 25; a move of the row drops it.
 class DBPictureView : public QAbstractScrollArea {
     Q_OBJECT
 public:
@@ -29,9 +29,6 @@ public:
     // Replaces the picture and marks the column as changed (what a file read does).
     // `encoded`, when given, is that picture already as JPEG at JpegQuality.
     void setPicture(const QImage& picture, const QByteArray& encoded = {});
-    bool hasPendingPicture() const { return m_pending; }
-    // Writes a pending picture into the column as JPEG; throws what the field refuses.
-    void writeValue();
 
 signals:
     void doubleClicked();
@@ -47,6 +44,7 @@ protected:
 
 private:
     void showValue();
+    void writePicture(data::Field& field);
     void decodeIfDue();
     void updateScrollBars();
 
@@ -55,7 +53,7 @@ private:
     QImage m_picture;
     QByteArray m_pendingJpeg; // the pending picture encoded, when reading gave it
     bool m_decodeDue = false;
-    bool m_pending = false;
+    bool m_showsStored = false; // the picture is m_storedBytes's, decoded or due
     bool m_scrollBars = true;
 };
 

@@ -1,49 +1,11 @@
 #include "widgets/datasettablemodel.h"
 
-#include "data/datetext.h"
+#include "data/valuetext.h"
 #include "widgets/gridroles.h"
-
-#include <QDateTime>
-#include <QLocale>
 
 namespace hb::widgets {
 
 using data::FieldType;
-
-namespace {
-
-// A value as a grid cell shows it: dates as everywhere in the program, numbers without
-// group separators, Booleans as their check box alone.
-QString displayText(FieldType type, const QVariant& value) {
-    if (value.isNull())
-        return {};
-    QLocale locale;
-    locale.setNumberOptions(QLocale::OmitGroupSeparator);
-    switch (type) {
-    case FieldType::DateTime:
-        return data::dateTimeText(value.toDateTime());
-    case FieldType::Float:
-        return locale.toString(value.toDouble(), 'g', 15);
-    case FieldType::Integer:
-    case FieldType::SmallInt:
-    case FieldType::Identity:
-        return locale.toString(value.toLongLong());
-    case FieldType::Boolean:
-    case FieldType::Blob:
-        return {};
-    case FieldType::Text:
-    case FieldType::Memo:
-        return value.toString();
-    }
-    return {};
-}
-
-bool isNumber(FieldType type) {
-    return type == FieldType::Float || type == FieldType::Integer || type == FieldType::SmallInt ||
-           type == FieldType::Identity;
-}
-
-} // namespace
 
 DataSetTableModel::DataSetTableModel(data::DataSource* source, const QList<GridColumn*>& columns,
                                      QObject* parent)
@@ -148,7 +110,7 @@ QVariant DataSetTableModel::data(const QModelIndex& index, int role) const {
     const QVariant value = rowValue(index.row(), m_fieldIndexes[index.column()]);
     switch (role) {
     case Qt::DisplayRole:
-        return displayText(field->type(), value);
+        return data::displayText(field->type(), value);
     case Qt::EditRole:
         return value;
     case Qt::CheckStateRole:
@@ -156,7 +118,7 @@ QVariant DataSetTableModel::data(const QModelIndex& index, int role) const {
             return value.toBool() ? Qt::Checked : Qt::Unchecked;
         return {};
     case Qt::TextAlignmentRole:
-        if (isNumber(field->type()))
+        if (data::isNumber(field->type()))
             return QVariant::fromValue(Qt::AlignRight | Qt::AlignVCenter);
         return {};
     default:

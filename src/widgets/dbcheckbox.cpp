@@ -8,6 +8,7 @@ DBCheckBox::DBCheckBox(const QString& text, QWidget* parent)
     : QCheckBox(text, parent), m_link(new FieldDataLink(this)) {
     setTristate(true); // for showing an empty column; a click never leads there
     m_link->onShowValue = [this] { showValue(); };
+    m_link->onWriteValue = [this](data::Field& field) { field.setValue(m_ticked); };
 }
 
 void DBCheckBox::showValue() {
@@ -19,12 +20,9 @@ void DBCheckBox::showValue() {
 }
 
 void DBCheckBox::nextCheckState() {
-    const bool ticked = checkState() != Qt::Checked;
-    guarded([&] {
-        if (m_link->edit())
-            m_link->field()->setValue(ticked);
-    });
-    showValue();
+    m_ticked = checkState() != Qt::Checked;
+    m_link->markPending();
+    guarded([this] { m_link->writeValue(); });
 }
 
 } // namespace hb::widgets

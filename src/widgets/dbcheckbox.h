@@ -24,6 +24,7 @@ private:
     void showValue();
 
     FieldDataLink* m_link;
+    bool m_ticked = false; // what a click asked for, until written
 };
 
 } // namespace hb::widgets

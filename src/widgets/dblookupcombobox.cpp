@@ -1,7 +1,6 @@
 #include "widgets/dblookupcombobox.h"
 
 #include "data/field.h"
-#include "widgets/editkeys.h"
 #include "widgets/errorbox.h"
 
 #include <QFocusEvent>
@@ -15,12 +14,9 @@ DBLookupComboBox::DBLookupComboBox(QWidget* parent)
     setEditable(true);
     setInsertPolicy(QComboBox::NoInsert); // the lists are read-only
     m_link->onShowValue = [this] { showValue(); };
-    m_link->onWriteValue = [this] { writeValue(); };
+    m_link->onWriteValue = [this](data::Field& field) { writeChoice(field); };
     connect(this, &QComboBox::activated, this, &DBLookupComboBox::choose);
-    connect(this, &QComboBox::editTextChanged, this, [this] {
-        if (!m_loading)
-            m_pending = true;
-    });
+    connect(this, &QComboBox::editTextChanged, m_link, &FieldDataLink::markPending);
 }
 
 void DBLookupComboBox::setListSource(data::DataSource* source, const QString& keyField,
@@ -36,7 +32,6 @@ void DBLookupComboBox::setListSource(data::DataSource* source, const QString& ke
 }
 
 void DBLookupComboBox::loadList() {
-    m_loading = true;
     clear();
     const data::DataSet* list = m_list ? m_list->dataSet() : nullptr;
     const data::Field* key = list ? list->findField(m_keyField) : nullptr;
@@ -49,8 +44,7 @@ void DBLookupComboBox::loadList() {
             addItem(values.value(textIndex).toString(), values.value(keyIndex));
         }
     }
-    m_loading = false;
-    showValue();
+    m_link->showValue(); // the column's entry in the new list; a pending choice is given up
 }
 
 void DBLookupComboBox::showValue() {
@@ -60,75 +54,46 @@ void DBLookupComboBox::showValue() {
     for (int i = 0; i < count() && index < 0 && !value.isNull(); ++i)
         if (itemData(i) == value)
             index = i;
-    m_loading = true;
     setCurrentIndex(index);
     if (index < 0)
         setEditText(QString());
-    m_loading = false;
-    m_pending = false;
 }
 
 void DBLookupComboBox::choose(int index) {
     const QString text = itemText(index);
     guarded([&] {
         if (!m_link->edit()) {
-            showValue();
+            m_link->showValue();
             return;
         }
-        m_loading = true;
         setCurrentIndex(index); // starting the edit may have shown the column again
         setEditText(text);
-        m_loading = false;
-        m_pending = true;
+        m_link->markPending();
         if (m_immediatePost)
-            writeValue();
+            m_link->writeValue();
     });
 }
 
-void DBLookupComboBox::writeValue() {
-    data::Field* field = m_link->field();
-    if (!m_pending || !field)
-        return;
+void DBLookupComboBox::writeChoice(data::Field& field) {
     const QString text = currentText();
-    m_pending = false;
-    if (!m_link->edit()) {
-        showValue();
-        return;
-    }
     QVariant value;
     if (!text.isEmpty()) {
         const int index = findText(text, Qt::MatchFixedString);
-        if (index < 0) {
-            showValue();
+        if (index < 0)
             throw Error(QStringLiteral("\"%1\" is not in the list.").arg(text));
-        }
         value = itemData(index);
     }
-    try {
-        field->setValue(value);
-    } catch (...) {
-        showValue();
-        throw;
-    }
-    showValue();
+    field.setValue(value);
 }
 
 void DBLookupComboBox::keyPressEvent(QKeyEvent* event) {
-    if (changesText(event)) {
-        bool editable = false;
-        guarded([&] { editable = m_link->edit(); });
-        if (!editable) {
-            event->accept();
-            return;
-        }
-    }
-    QComboBox::keyPressEvent(event);
+    if (m_link->admitKey(event))
+        QComboBox::keyPressEvent(event);
 }
 
 void DBLookupComboBox::focusOutEvent(QFocusEvent* event) {
     QComboBox::focusOutEvent(event);
-    if (event->reason() != Qt::PopupFocusReason)
-        guarded([this] { writeValue(); });
+    m_link->controlLeft(event);
 }
 
 } // namespace hb::widgets

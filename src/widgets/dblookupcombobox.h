@@ -24,9 +24,6 @@ public:
     void setImmediatePost(bool on) { m_immediatePost = on; }
     bool immediatePost() const { return m_immediatePost; }
 
-    bool hasPendingValue() const { return m_pending; }
-    void writeValue(); // throws what the field refuses, or for text that is not in the list
-
 protected:
     void keyPressEvent(QKeyEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
@@ -35,14 +32,13 @@ private:
     void loadList();
     void showValue();
     void choose(int index);
+    void writeChoice(data::Field& field); // throws for text that is not in the list
 
     FieldDataLink* m_link;
     QPointer<data::DataSource> m_list;
     QString m_keyField;
     QString m_listField;
     bool m_immediatePost = false;
-    bool m_loading = false;
-    bool m_pending = false;
 };
 
 } // namespace hb::widgets

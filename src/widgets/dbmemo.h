@@ -17,9 +17,6 @@ public:
     void setDataSource(data::DataSource* source) { m_link->setDataSource(source); }
     void setDataField(const QString& name) { m_link->setDataField(name); }
 
-    bool hasPendingText() const { return m_pending; }
-    void writeValue(); // throws what the field refuses
-
 protected:
     void keyPressEvent(QKeyEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
@@ -28,8 +25,6 @@ private:
     void showValue();
 
     FieldDataLink* m_link;
-    bool m_loading = false;
-    bool m_pending = false;
 };
 
 } // namespace hb::widgets

@@ -1,5 +1,12 @@
 #include "widgets/fielddatalink.h"
 
+#include "widgets/editkeys.h"
+#include "widgets/errorbox.h"
+
+#include <QFocusEvent>
+#include <QKeyEvent>
+#include <QScopedValueRollback>
+
 namespace hb::widgets {
 
 FieldDataLink::FieldDataLink(QObject* control) : QObject(control) {}
@@ -9,24 +16,24 @@ void FieldDataLink::setDataSource(data::DataSource* source) {
         disconnect(m_source, nullptr, this, nullptr);
     m_source = source;
     if (source) {
-        connect(source, &data::DataSource::dataChanged, this, &FieldDataLink::show);
-        connect(source, &data::DataSource::stateChanged, this, &FieldDataLink::show);
+        connect(source, &data::DataSource::dataChanged, this, [this] {
+            if (!m_writing)
+                showValue();
+        });
+        connect(source, &data::DataSource::stateChanged, this, &FieldDataLink::columnChanged);
         connect(source, &data::DataSource::fieldChanged, this, [this](data::Field* changed) {
             if (changed == field())
-                show();
+                columnChanged();
         });
         // A refusal leaves this slot as an exception, so that the post stops.
-        connect(source, &data::DataSource::updateData, this, [this] {
-            if (onWriteValue && field())
-                onWriteValue();
-        });
+        connect(source, &data::DataSource::updateData, this, &FieldDataLink::writeValue);
     }
-    show();
+    showValue();
 }
 
 void FieldDataLink::setDataField(const QString& name) {
     m_fieldName = name;
-    show();
+    showValue();
 }
 
 data::DataSet* FieldDataLink::dataSet() const {
@@ -56,9 +63,55 @@ bool FieldDataLink::edit() {
     return editing();
 }
 
-void FieldDataLink::show() {
-    if (onShowValue)
-        onShowValue();
+void FieldDataLink::markPending() {
+    if (!m_showing)
+        m_pending = true;
+}
+
+void FieldDataLink::showValue() {
+    {
+        const QScopedValueRollback showing(m_showing, true);
+        if (onShowValue)
+            onShowValue();
+    }
+    m_pending = false;
+}
+
+void FieldDataLink::columnChanged() {
+    if (!m_pending && !m_writing)
+        showValue();
+}
+
+void FieldDataLink::writeValue() {
+    data::Field* target = field();
+    if (!m_pending || !target || !onWriteValue)
+        return;
+    try {
+        const QScopedValueRollback writing(m_writing, true);
+        // A value that arrived without a key (a paste from the menu) starts the edit now.
+        if (edit())
+            onWriteValue(*target);
+    } catch (...) {
+        showValue();
+        throw;
+    }
+    showValue(); // as stored: cut to the column, numbers and dates as they read back
+}
+
+bool FieldDataLink::admitKey(QKeyEvent* event, Lines lines) {
+    const bool newLine = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    if (!changesText(event) && !(lines == Lines::Many && newLine))
+        return true;
+    bool editable = false;
+    guarded([&] { editable = edit(); });
+    if (!editable)
+        event->accept();
+    return editable;
+}
+
+void FieldDataLink::controlLeft(const QFocusEvent* event) {
+    if (event->reason() != Qt::PopupFocusReason)
+        guarded([this] { writeValue(); });
 }
 
 } // namespace hb::widgets

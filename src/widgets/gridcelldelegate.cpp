@@ -1,6 +1,6 @@
 #include "widgets/gridcelldelegate.h"
 
-#include "data/datetext.h"
+#include "data/valuetext.h"
 #include "platform/errors.h"
 #include "widgets/errorbox.h"
 #include "widgets/griddateeditor.h"
@@ -8,7 +8,6 @@
 
 #include <QAbstractItemView>
 #include <QApplication>
-#include <QDateTime>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QScopedValueRollback>
@@ -25,11 +24,9 @@ NewItemRowModel* rowModel(const QModelIndex& index) {
 }
 
 QString editText(const data::Field* field, const QVariant& value) {
-    if (value.isNull())
-        return {};
-    if (field && field->type() == data::FieldType::DateTime)
-        return data::dateTimeText(value.toDateTime());
-    return value.toString();
+    if (!field)
+        return value.toString();
+    return data::displayText(field->type(), value);
 }
 
 // A key that writes the cell and leaves it: Tab, Enter, or a move to another row.

@@ -2,28 +2,22 @@
 
 #include <QLineEdit>
 
-class QCalendarWidget;
-
 namespace hb::widgets {
 
-// A grid cell's date box: the date typed as dates are shown or chosen from a drop-down calendar.
-// What is typed is checked by the field it is written to, so a wrong date gets the field's
-// own message.
+class DateDropDown;
+
+// A date box that is no data-aware control: a grid cell's editor and the search page's date
+// boxes. The date is typed as dates are shown or chosen from the drop-down calendar; what is
+// typed is read by whoever takes the text (a field gives its own message for a wrong date).
 class GridDateEditor : public QLineEdit {
     Q_OBJECT
 public:
     explicit GridDateEditor(QWidget* parent = nullptr);
 
-    QCalendarWidget* calendar() const { return m_calendar; }
-    void showCalendar();
-
-protected:
-    void keyPressEvent(QKeyEvent* event) override;
+    DateDropDown* dropDown() const { return m_dropDown; }
 
 private:
-    void chooseDate(QDate date);
-
-    QCalendarWidget* m_calendar;
+    DateDropDown* m_dropDown;
 };
 
 } // namespace hb::widgets

@@ -2,8 +2,11 @@
 // search finds, what it refuses, the double-click into the editor, and the result grid's
 // arrangement as the user leaves it, typed and clicked as a user would.
 #include "browse/searchpage.h"
+#include "browse/searchstatement.h"
+#include "data/field.h"
 #include "office.h"
 #include "pgserver.h"
+#include "platform/errors.h"
 #include "property/propertydata.h"
 #include "searchfixture.h"
 #include "settings/documentdatabase.h"
@@ -68,6 +71,8 @@ private slots:
     void boxesCannotChangeTheStatement();
     void refusedBoxesRunNothing_data();
     void refusedBoxesRunNothing();
+    void dateBoxesReadDatesAsTheEditorDoes_data();
+    void dateBoxesReadDatesAsTheEditorDoes();
     void aRejectedStatementLeavesTheGridEmpty();
     void enterInABoxRunsNothing();
     void resultsAreASnapshot();
@@ -165,7 +170,7 @@ void TestSearch::statementIsBuiltLineByLine_data() {
     // Filled in any order, they come price, first date, last date, keyword; the price as a
     // plain decimal, the dates as midnight.
     QTest::newRow("all four")
-        << QStringList{"O'Brien", "2003-02-01", "4/1/03", " 1,250,000.50 "}
+        << QStringList{"O'Brien", "2003-02-01", "4/1/2003", " 1,250,000.50 "}
         << QStringList{"AND (Property.ListPrice <=1250000.5)",
                        "AND (Property.\"Date\" >= '2003-02-01 00:00:00.000')",
                        "AND (Property.\"Date\" <= '2003-04-01 00:00:00.000')",
@@ -312,6 +317,58 @@ void TestSearch::refusedBoxesRunNothing() {
     QCOMPARE(ws.model().rowCount(), 0);
     QCOMPARE(ws.page->cxTextEdit4->text(), boxes[3]);
     QCOMPARE(ws.page->cxDateEdit1->text(), boxes[1]);
+}
+
+void TestSearch::dateBoxesReadDatesAsTheEditorDoes_data() {
+    QTest::addColumn<QString>("locale");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QDate>("day"); // invalid: no date, in the editor and here alike
+    QTest::newRow("as shown") << "en_US"
+                              << "4/1/2003" << QDate(2003, 4, 1);
+    QTest::newRow("ISO") << "en_US"
+                         << "2003-04-01" << QDate(2003, 4, 1);
+    QTest::newRow("spaces around") << "en_US"
+                                   << " 4/1/2003 " << QDate(2003, 4, 1);
+    QTest::newRow("with a time: the whole day") << "en_US"
+                                                << "4/1/2003 2:30 PM" << QDate(2003, 4, 1);
+    QTest::newRow("stored form") << "en_US"
+                                 << "2003-04-01 14:30:00.000" << QDate(2003, 4, 1);
+    QTest::newRow("German") << "de_DE"
+                            << "01.04.2003" << QDate(2003, 4, 1);
+    QTest::newRow("two-digit year") << "en_US"
+                                    << "4/1/03" << QDate();
+    QTest::newRow("German two-digit year") << "de_DE"
+                                           << "01.04.03" << QDate();
+    QTest::newRow("no such day") << "en_US"
+                                 << "2/30/2003" << QDate();
+    QTest::newRow("another locale's order") << "en_GB"
+                                            << "4/13/2003" << QDate();
+}
+
+// The same text means the same day in the property editor's date box and in the search page's
+// date boxes, and what the editor refuses the search refuses.
+void TestSearch::dateBoxesReadDatesAsTheEditorDoes() {
+    QFETCH(QString, locale);
+    QFETCH(QString, typed);
+    QFETCH(QDate, day);
+    const QLocale previous;
+    QLocale::setDefault(QLocale(locale));
+    const auto restore = qScopeGuard([&] { QLocale::setDefault(previous); });
+    data::Field field(nullptr, data::FieldDef{QStringLiteral("Date"), data::FieldType::DateTime});
+    const browse::SearchCriteria criteria{{}, typed, typed, {}};
+    if (!day.isValid()) {
+        QVERIFY_THROWS_EXCEPTION(DatabaseError, field.convert(typed));
+        QVERIFY_THROWS_EXCEPTION(
+            Error, browse::searchStatement(criteria, QLocale(), browse::LikeEscaping::None));
+        return;
+    }
+    QCOMPARE(field.convert(typed).toDateTime().date(), day);
+    const QString bound = day.toString(Qt::ISODate) + QStringLiteral(" 00:00:00.000'");
+    const QStringList lines =
+        browse::searchStatement(criteria, QLocale(), browse::LikeEscaping::None);
+    QCOMPARE(lines.mid(lines.size() - 2),
+             (QStringList{"AND (Property.\"Date\" >= '" + bound + ")",
+                          "AND (Property.\"Date\" <= '" + bound + ")"}));
 }
 
 void TestSearch::aRejectedStatementLeavesTheGridEmpty() {

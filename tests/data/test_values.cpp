@@ -4,10 +4,14 @@
 #include "data/field.h"
 #include "data/params.h"
 #include "data/storedvalue.h"
+#include "data/valuetext.h"
+#include "engine/storeddatetime.h"
 #include "platform/errors.h"
 
 #include <QScopeGuard>
 #include <QTest>
+#include <cmath>
+#include <optional>
 
 using namespace hb;
 using data::FieldDef;
@@ -30,6 +34,12 @@ private slots:
     void storedDateTimeTexts();
     void datesAsShownAndTyped_data();
     void datesAsShownAndTyped();
+    void storedTextRoundTrips_data();
+    void storedTextRoundTrips();
+    void whichTextsAreNumbers_data();
+    void whichTextsAreNumbers();
+    void numbersAsShownReadBack_data();
+    void numbersAsShownReadBack();
 };
 
 void TestValues::setValue_data() {
@@ -226,7 +236,7 @@ void TestValues::storedDateTimeTexts_data() {
 void TestValues::storedDateTimeTexts() {
     QFETCH(QString, text);
     QFETCH(QDateTime, expected);
-    QCOMPARE(data::parseDateTime(text), expected);
+    QCOMPARE(engine::parseStoredDateTime(text), expected);
     data::ColumnStore store({FieldType::DateTime});
     store.append({text});
     const QVariant back = store.row(0).at(0);
@@ -266,6 +276,136 @@ void TestValues::datesAsShownAndTyped() {
     // A two-digit year is no date rather than one in the wrong century.
     if (locale == QLatin1String("en_US"))
         QVERIFY_THROWS_EXCEPTION(DatabaseError, field.convert(QStringLiteral("6/2/25")));
+}
+
+void TestValues::storedTextRoundTrips_data() {
+    QTest::addColumn<QDateTime>("value");
+    QTest::addColumn<QString>("stored");
+    const QDate day(2003, 5, 17);
+    QTest::newRow("midnight") << QDateTime(day, QTime(0, 0)) << "2003-05-17 00:00:00.000";
+    QTest::newRow("morning") << QDateTime(day, QTime(9, 5, 7, 30)) << "2003-05-17 09:05:07.030";
+    QTest::newRow("noon") << QDateTime(day, QTime(12, 0)) << "2003-05-17 12:00:00.000";
+    QTest::newRow("after noon") << QDateTime(day, QTime(14, 30, 5, 250))
+                                << "2003-05-17 14:30:05.250";
+    QTest::newRow("last moment") << QDateTime(day, QTime(23, 59, 59, 999))
+                                 << "2003-05-17 23:59:59.999";
+}
+
+// Hours on the 24-hour clock whatever the locale, so that text order is time order and a time
+// after noon reads back as itself.
+void TestValues::storedTextRoundTrips() {
+    QFETCH(QDateTime, value);
+    QFETCH(QString, stored);
+    const QLocale previous;
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates)); // a 12-hour clock
+    const auto restore = qScopeGuard([&] { QLocale::setDefault(previous); });
+    QCOMPARE(engine::storedDateTimeText(value), stored);
+    QCOMPARE(engine::parseStoredDateTime(stored), value);
+    data::Field field(nullptr, FieldDef{QStringLiteral("Date"), FieldType::DateTime});
+    QCOMPARE(field.convert(stored).toDateTime(), value);
+}
+
+void TestValues::whichTextsAreNumbers_data() {
+    QTest::addColumn<QString>("locale");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QVariant>("number"); // null: no number
+    const QVariant none;
+    QTest::newRow("plain") << "en_US"
+                           << "250000" << QVariant(250000.0);
+    QTest::newRow("spaces around") << "en_US"
+                                   << "  12.5 " << QVariant(12.5);
+    QTest::newRow("group separators") << "en_US"
+                                      << "1,250,000.50" << QVariant(1250000.5);
+    QTest::newRow("signs") << "en_US"
+                           << "-2" << QVariant(-2.0);
+    QTest::newRow("exponent") << "en_US"
+                              << "1e3" << QVariant(1000.0);
+    QTest::newRow("groups out of place") << "en_US"
+                                         << "1,2,3" << none;
+    QTest::newRow("decimal comma where a point is written") << "en_US"
+                                                            << "1,5" << none;
+    QTest::newRow("German decimal comma") << "de_DE"
+                                          << "1,5" << QVariant(1.5);
+    QTest::newRow("German reading of 1,500") << "de_DE"
+                                             << "1,500" << QVariant(1.5);
+    QTest::newRow("German groups") << "de_DE"
+                                   << "1.250.000,50" << QVariant(1250000.5);
+    QTest::newRow("the program's own notation in Germany") << "de_DE"
+                                                           << "12.5" << QVariant(12.5);
+    QTest::newRow("French group spaces")
+        << "fr_FR"
+        << QStringLiteral("1") + QLocale(QLocale::French).groupSeparator() + QStringLiteral("000")
+        << QVariant(1000.0);
+    QTest::newRow("C groups with commas") << "C"
+                                          << "1,500" << QVariant(1500.0);
+    QTest::newRow("empty") << "en_US"
+                           << "" << none;
+    QTest::newRow("spaces only") << "en_US"
+                                 << "   " << none;
+    QTest::newRow("words") << "en_US"
+                           << "cheap" << none;
+    QTest::newRow("a statement") << "en_US"
+                                 << "1) OR (1=1" << none;
+    QTest::newRow("infinity") << "en_US"
+                              << "inf" << none;
+    QTest::newRow("not a number") << "en_US"
+                                  << "nan" << none;
+    QTest::newRow("hexadecimal") << "en_US"
+                                 << "0x10" << none;
+}
+
+// The one rule the fields, the grids and the search page's price box follow.
+void TestValues::whichTextsAreNumbers() {
+    QFETCH(QString, locale);
+    QFETCH(QString, text);
+    QFETCH(QVariant, number);
+    const QLocale previous;
+    QLocale::setDefault(QLocale(locale));
+    const auto restore = qScopeGuard([&] { QLocale::setDefault(previous); });
+    const std::optional<double> read = data::readNumber(text);
+    QCOMPARE(read.has_value(), number.isValid());
+    if (read)
+        QCOMPARE(*read, number.toDouble());
+    // A Float field takes exactly these texts, a whole-number field the whole ones among them.
+    data::Field price(nullptr, FieldDef{QStringLiteral("ListPrice"), FieldType::Float});
+    data::Field year(nullptr, FieldDef{QStringLiteral("YearBuilt"), FieldType::Integer});
+    if (text.isEmpty()) { // what a user clears is empty, not refused
+        QVERIFY(price.convert(text).isNull());
+        return;
+    }
+    if (read) {
+        QCOMPARE(price.convert(text).toDouble(), *read);
+        if (*read == std::trunc(*read) && std::abs(*read) < 2e9)
+            QCOMPARE(year.convert(text).toInt(), int(*read));
+        else
+            QVERIFY_THROWS_EXCEPTION(DatabaseError, year.convert(text));
+    } else {
+        QVERIFY_THROWS_EXCEPTION(DatabaseError, price.convert(text));
+        QVERIFY_THROWS_EXCEPTION(DatabaseError, year.convert(text));
+    }
+}
+
+void TestValues::numbersAsShownReadBack_data() {
+    QTest::addColumn<QString>("locale");
+    QTest::addColumn<double>("value");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("en_US") << "en_US" << 1250000.5 << "1250000.5";
+    QTest::newRow("de_DE") << "de_DE" << 1250000.5 << "1250000,5";
+    QTest::newRow("de_DE, three decimals") << "de_DE" << 1.125 << "1,125";
+    QTest::newRow("fr_FR") << "fr_FR" << 0.75 << "0,75";
+    QTest::newRow("C") << "C" << 12.5 << "12.5";
+}
+
+// What a box or grid shows of a number is read back as the same number.
+void TestValues::numbersAsShownReadBack() {
+    QFETCH(QString, locale);
+    QFETCH(double, value);
+    QFETCH(QString, shown);
+    const QLocale previous;
+    QLocale::setDefault(QLocale(locale));
+    const auto restore = qScopeGuard([&] { QLocale::setDefault(previous); });
+    QCOMPARE(data::displayText(FieldType::Float, value), shown);
+    QCOMPARE(data::readNumber(shown), std::optional<double>(value));
 }
 
 QTEST_GUILESS_MAIN(TestValues)

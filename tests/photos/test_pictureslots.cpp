@@ -82,6 +82,7 @@ private slots:
     void refusedPostKeepsThePicturePending();
     void columnsOfOtherProgramsAreShown();
     void viewFollowsTheCurrentRow();
+    void aCancelledPictureIsNoLongerShown();
 };
 
 void PictureSlotsTest::slotsSitWhereTheyBelong() {
@@ -315,7 +316,7 @@ void PictureSlotsTest::unreadableFileKeepsTheStoredPicture() {
     QCOMPARE(o.table().state(), DataSetState::Edit);
     QCOMPARE(o.column("Image1").toByteArray(), picture);
     QCOMPARE(stored(o, "Image1", id), picture);
-    QVERIFY(!pics(o).ImageEnDBView1->hasPendingPicture());
+    QVERIFY(!pics(o).ImageEnDBView1->dataBinding()->pending());
     QVERIFY(mismatch(pics(o).ImageEnDBView1->picture()).isEmpty());
 }
 
@@ -366,6 +367,21 @@ void PictureSlotsTest::viewFollowsTheCurrentRow() {
     QVERIFY(pics(o).ImageEnDBView1->picture().isNull());
     o.table().first();
     QVERIFY(mismatch(pics(o).ImageEnDBView1->picture()).isEmpty());
+}
+
+// A picture read but not stored is dropped with the edit, also over an empty column.
+void PictureSlotsTest::aCancelledPictureIsNoLongerShown() {
+    EditorOffice o(1);
+    DBPictureView* view = pics(o).ImageEnDBView2;
+    QVERIFY(view->picture().isNull());
+    o.table().edit();
+    QImage picture(8, 8, QImage::Format_RGB32);
+    picture.fill(Qt::red);
+    view->setPicture(picture);
+    QVERIFY(view->dataBinding()->pending());
+    o.table().cancel();
+    QVERIFY(!view->dataBinding()->pending());
+    QVERIFY(view->picture().isNull());
 }
 
 QTEST_MAIN(PictureSlotsTest)

@@ -1,5 +1,6 @@
 #include "demooffice.h"
 
+#include "engine/storeddatetime.h"
 #include "platform/errors.h"
 #include "property/schema.h"
 
@@ -51,7 +52,7 @@ QVariant dbDate(const QDateTime& when, bool postgres) {
     // The local files keep date-times as sortable text; PostgreSQL has a timestamp type.
     if (postgres)
         return when;
-    return when.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss.zzz"));
+    return engine::storedDateTimeText(when);
 }
 
 void exec(QSqlQuery& q) {

@@ -1,6 +1,7 @@
 #include "propertycatalog.h"
 
 #include "engine/connection.h"
+#include "engine/storeddatetime.h"
 
 #include <QHash>
 #include <QSqlError>
@@ -38,20 +39,15 @@ QString text(const QVariant& v) {
     return v.isNull() ? QString() : v.toString().trimmed();
 }
 
-// Dates come back as text "YYYY-MM-DD HH:MM:SS.zzz" from the local instance and as date-times
-// from PostgreSQL.
+// Dates come back as their stored text from the local instance and as date-times from
+// PostgreSQL.
 QDateTime dateOf(const QVariant& v) {
     if (v.isNull())
         return {};
     if (v.typeId() == QMetaType::QDateTime)
         return v.toDateTime();
-    const QString s = v.toString();
-    for (const char* format : {"yyyy-MM-dd HH:mm:ss.zzz", "yyyy-MM-dd HH:mm:ss", "yyyy-MM-dd"}) {
-        const QDateTime d = QDateTime::fromString(s, QLatin1String(format));
-        if (d.isValid())
-            return d;
-    }
-    return v.toDateTime();
+    const QDateTime stored = engine::parseStoredDateTime(v.toString());
+    return stored.isValid() ? stored : v.toDateTime();
 }
 
 const QString ActiveOnly = QStringLiteral("Property.\"Active\" = ?");
