@@ -4,19 +4,12 @@
 #include "engine/storeddatetime.h"
 
 #include <QDateTime>
+#include <QStringDecoder>
 #include <optional>
 
 namespace hb::data {
 
 namespace {
-
-// Date-times are kept as wall-clock milliseconds since the Julian day 0, without a time zone:
-// converting every row to and from UTC costs more than the whole rest of a list's load.
-constexpr qint64 DayMs = 86400000;
-
-qint64 wallClockMs(const QDate& date, const QTime& time) {
-    return date.toJulianDay() * DayMs + time.msecsSinceStartOfDay();
-}
 
 // A date-time in the field's form or as the server's stored text; nullopt when it is neither.
 std::optional<qint64> dateTimeKey(const QVariant& v) {
@@ -91,11 +84,81 @@ void ColumnStore::appendCell(int column, const QVariant& v) {
     c.nulls.push_back(null);
 }
 
+void ColumnStore::appendNull(int column) {
+    appendCell(column, QVariant());
+}
+
+void ColumnStore::appendInteger(int column, qint64 value) {
+    Column& c = m_columns[std::size_t(column)];
+    switch (c.type) {
+    case FieldType::Integer:
+    case FieldType::SmallInt:
+    case FieldType::Identity:
+        c.numbers.push_back(value);
+        break;
+    case FieldType::Boolean:
+        c.numbers.push_back(value != 0);
+        break;
+    case FieldType::Float:
+        c.reals.push_back(double(value));
+        break;
+    default:
+        appendCell(column, QVariant(value));
+        return;
+    }
+    c.nulls.push_back(false);
+}
+
+void ColumnStore::appendReal(int column, double value) {
+    Column& c = m_columns[std::size_t(column)];
+    if (c.type != FieldType::Float) {
+        appendCell(column, QVariant(value));
+        return;
+    }
+    c.reals.push_back(value);
+    c.nulls.push_back(false);
+}
+
+void ColumnStore::appendUtf8(int column, QByteArrayView text) {
+    Column& c = m_columns[std::size_t(column)];
+    if (c.type != FieldType::Text && c.type != FieldType::Memo) {
+        appendCell(column, QVariant(QString::fromUtf8(text)));
+        return;
+    }
+    // Decoded into the column's text itself: no string of its own for every cell.
+    const qsizetype start = c.text.size();
+    c.starts.push_back(start);
+    c.text.resize(start + text.size()); // UTF-16 never takes more units than UTF-8 bytes
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    const QChar* end = utf8.appendToBuffer(c.text.data() + start, text);
+    c.text.resize(end - c.text.constData());
+    c.nulls.push_back(false);
+}
+
+void ColumnStore::appendBytes(int column, QByteArrayView bytes) {
+    Column& c = m_columns[std::size_t(column)];
+    if (c.type != FieldType::Blob) {
+        appendCell(column, QVariant(bytes.toByteArray()));
+        return;
+    }
+    c.bytes.push_back(bytes.toByteArray());
+    c.nulls.push_back(false);
+}
+
 QVector<QVariant> ColumnStore::row(int index) const {
     QVector<QVariant> values(int(m_columns.size()));
     for (std::size_t i = 0; i < m_columns.size(); ++i)
         values[int(i)] = value(index, int(i));
     return values;
+}
+
+QVariant ColumnStore::orderValue(int index, int column) const {
+    if (index < 0 || index >= m_size || column < 0 || column >= int(m_columns.size()))
+        return {};
+    const Column& c = m_columns[std::size_t(column)];
+    if (c.type != FieldType::DateTime)
+        return value(index, column);
+    return c.nulls[index] ? QVariant() : QVariant::fromValue(c.numbers[index]);
 }
 
 QVariant ColumnStore::value(int index, int column) const {

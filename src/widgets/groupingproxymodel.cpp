@@ -103,6 +103,11 @@ private:
     std::vector<QVariant> m_others;
 };
 
+QVariant sortKey(const QModelIndex& cell) {
+    QVariant key = cell.data(SortKeyRole);
+    return key.isValid() ? key : cell.data(Qt::EditRole);
+}
+
 constexpr quintptr TopLevel = 0; // the internal id of top-level items; data rows: group + 1
 
 } // namespace
@@ -298,7 +303,7 @@ void GroupingProxyModel::build() {
         values.reserve(std::size_t(rows));
     for (int row = 0; row < rows; ++row)
         for (qsizetype k = 0; k < keys.size(); ++k)
-            raw[std::size_t(k)].push_back(source->index(row, keys[k].column).data(Qt::EditRole));
+            raw[std::size_t(k)].push_back(sortKey(source->index(row, keys[k].column)));
     std::vector<KeyValues> values;
     values.reserve(raw.size());
     for (auto& column : raw)
