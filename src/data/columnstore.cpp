@@ -5,6 +5,8 @@
 
 #include <QDateTime>
 #include <QStringDecoder>
+#include <algorithm>
+#include <cstring>
 #include <optional>
 
 namespace hb::data {
@@ -26,16 +28,75 @@ std::optional<qint64> dateTimeKey(const QVariant& v) {
     return std::nullopt;
 }
 
+bool isAscii(QByteArrayView bytes) {
+    const char* p = bytes.data();
+    const char* end = p + bytes.size();
+    for (; end - p >= 8; p += 8) {
+        quint64 word;
+        std::memcpy(&word, p, 8);
+        if (word & 0x8080808080808080ULL)
+            return false;
+    }
+    for (; p < end; ++p)
+        if (static_cast<unsigned char>(*p) >= 0x80)
+            return false;
+    return true;
+}
+
+bool isAscii(QStringView text) {
+    return std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() < 0x80; });
+}
+
 } // namespace
 
+void ColumnStore::Column::widen() {
+    text = QString::fromLatin1(ascii);
+    ascii = QByteArray();
+    wide = true;
+}
+
+void ColumnStore::Column::appendText(QStringView value) {
+    starts.push_back(textSize());
+    if (!wide && !isAscii(value))
+        widen();
+    if (wide) {
+        text += value;
+        return;
+    }
+    for (const QChar c : value)
+        ascii += char(c.unicode());
+}
+
+void ColumnStore::Column::appendText(QByteArrayView utf8) {
+    starts.push_back(textSize());
+    if (!wide && !isAscii(utf8))
+        widen();
+    if (!wide) {
+        ascii += utf8;
+        return;
+    }
+    // Decoded into the column's text itself: no string of its own for every cell.
+    const qsizetype start = text.size();
+    text.resize(start + utf8.size()); // UTF-16 never takes more units than UTF-8 bytes
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    const QChar* end = decoder.appendToBuffer(text.data() + start, utf8);
+    text.resize(end - text.constData());
+}
+
 ColumnStore::ColumnStore(const QVector<FieldType>& types) {
-    for (FieldType type : types)
-        m_columns.push_back(Column{type, {}, {}, {}, {}, {}, {}});
+    for (FieldType type : types) {
+        Column column;
+        column.type = type;
+        m_columns.push_back(std::move(column));
+    }
 }
 
 void ColumnStore::clear() {
-    for (Column& c : m_columns)
-        c = Column{c.type, {}, {}, {}, {}, {}, {}};
+    for (Column& c : m_columns) {
+        Column empty;
+        empty.type = c.type;
+        c = std::move(empty);
+    }
     m_size = 0;
 }
 
@@ -73,9 +134,7 @@ void ColumnStore::appendCell(int column, const QVariant& v) {
         break;
     case FieldType::Text:
     case FieldType::Memo:
-        c.starts.push_back(c.text.size());
-        if (!null)
-            c.text += v.toString();
+        c.appendText(null ? QString() : v.toString());
         break;
     case FieldType::Blob:
         c.bytes.push_back(v.toByteArray());
@@ -125,13 +184,7 @@ void ColumnStore::appendUtf8(int column, QByteArrayView text) {
         appendCell(column, QVariant(QString::fromUtf8(text)));
         return;
     }
-    // Decoded into the column's text itself: no string of its own for every cell.
-    const qsizetype start = c.text.size();
-    c.starts.push_back(start);
-    c.text.resize(start + text.size()); // UTF-16 never takes more units than UTF-8 bytes
-    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    const QChar* end = utf8.appendToBuffer(c.text.data() + start, text);
-    c.text.resize(end - c.text.constData());
+    c.appendText(text);
     c.nulls.push_back(false);
 }
 
@@ -182,8 +235,9 @@ QVariant ColumnStore::value(int index, int column) const {
     case FieldType::Text:
     case FieldType::Memo: {
         const qsizetype start = c.starts[index];
-        const qsizetype end = index + 1 < m_size ? c.starts[index + 1] : c.text.size();
-        return c.text.mid(start, end - start);
+        const qsizetype end = index + 1 < m_size ? c.starts[index + 1] : c.textSize();
+        return c.wide ? c.text.mid(start, end - start)
+                      : QString::fromLatin1(c.ascii.constData() + start, end - start);
     }
     case FieldType::Blob:
         return c.bytes[index];

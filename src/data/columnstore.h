@@ -38,13 +38,23 @@ public:
 
 private:
     struct Column {
-        FieldType type;
+        FieldType type = FieldType::Text;
         std::vector<bool> nulls;
         std::vector<qint64> numbers; // whole numbers, booleans, date-times (wall-clock ms)
         std::vector<double> reals;
-        QString text;                  // every text of the column, one after another
+        // Every text of the column, one after another: as ASCII bytes while every text is ASCII
+        // (half the memory, and copied rather than decoded), in `text` from the first that is
+        // not.
+        QByteArray ascii;
+        QString text;
+        bool wide = false;
         std::vector<qsizetype> starts; // where each row's text begins; ends at the next one
         std::vector<QByteArray> bytes;
+
+        qsizetype textSize() const { return wide ? text.size() : ascii.size(); }
+        void appendText(QStringView value);
+        void appendText(QByteArrayView utf8);
+        void widen(); // the ASCII texts into `text`, from here on taken there
     };
     std::vector<Column> m_columns;
     int m_size = 0;
