@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <functional>
+#include <vector>
 
 namespace hb::bench {
 
@@ -11,11 +12,15 @@ class Report {
 public:
     explicit Report(const QString& benchmark) : m_benchmark(benchmark) {}
 
-    // A time or size with the baseline it is held against and the ratio it should stay within.
+    // A time or size with the baseline it is held against and the ratio it should stay within
+    // (0: none set).
     void ratio(const QString& what, double value, const QString& baselineName, double baseline,
                const QString& unit, double targetRatio);
     // A figure with an absolute target (below `limit`).
     void figure(const QString& what, double value, const QString& unit, double limit);
+
+    // Something that should hold.
+    void condition(const QString& what, bool holds);
 
     bool allWithinTarget() const { return m_withinTarget; }
 
@@ -31,6 +36,22 @@ bool registerBenchmark(const char* name, Benchmark benchmark);
 
 // Milliseconds `work` takes, the best of `runs`.
 double bestMilliseconds(int runs, const std::function<void()>& work);
+// Milliseconds `work` takes, once.
+double milliseconds(const std::function<void()>& work);
+
+// Repeated measurements of one figure; the median stands for them, since the machine is
+// shared and single runs stray.
+class Samples {
+public:
+    Samples& operator<<(double value) {
+        m_values.push_back(value);
+        return *this;
+    }
+    double median() const;
+
+private:
+    std::vector<double> m_values;
+};
 
 } // namespace hb::bench
 

@@ -4,8 +4,11 @@
 #include "installer.h"
 #include "property/schema.h"
 
+#include <QBuffer>
+#include <QImage>
+#include <QPainter>
+#include <QSqlError>
 #include <QSqlQuery>
-#include <QSqlRecord>
 
 namespace hb::bench {
 
@@ -17,6 +20,44 @@ int propertyCount() {
                : 100000;
 }
 
+// A photograph-like JPEG of `width` × `height`: gradients and text, so that it does not
+// compress to nothing.
+QByteArray picture(int width, int height) {
+    QImage image(width, height, QImage::Format_RGB32);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            image.setPixel(x, y, qRgb((x * 7 + y * 3) % 256, (x * y) % 256, (x ^ y) % 256));
+    QPainter(&image).drawText(image.rect(), Qt::AlignCenter, QStringLiteral("Hollenby"));
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "JPEG", 80);
+    return bytes;
+}
+
+void exec(QSqlQuery& q, const QString& sql) {
+    if (!q.exec(sql))
+        qFatal("%s: %s", qPrintable(sql), qPrintable(q.lastError().text()));
+}
+
+// Long descriptions of a few hundred characters and pictures in one property of twenty.
+void makeRealistic(QSqlDatabase db) {
+    QSqlQuery q(db);
+    exec(q, QStringLiteral(
+                "UPDATE dbo.Property SET LongDescription = LongDescription || ' The kitchen was "
+                "fitted new three years ago, with an oven range, a dishwasher and room for a "
+                "table of six. Upstairs the bedrooms share a bright landing; the main bedroom "
+                "has its own bath and a walk-in closet. The basement is dry and holds the "
+                "laundry, the heating and a workshop. Viewing by appointment with the agent.'"));
+    QSqlQuery pictures(db);
+    pictures.prepare(QStringLiteral("UPDATE dbo.Property SET Image1 = ?, SmallImage = ? "
+                                    "WHERE Id % 20 = 7"));
+    pictures.addBindValue(picture(320, 240));
+    pictures.addBindValue(picture(96, 72));
+    if (!pictures.exec())
+        qFatal("pictures: %s", qPrintable(pictures.lastError().text()));
+}
+
 } // namespace
 
 ListOffice::ListOffice() : count(propertyCount()) {
@@ -24,21 +65,12 @@ ListOffice::ListOffice() : count(propertyCount()) {
     database.setTablesToOpen(data.tablesInOpenOrder());
     database.open();
     setup::addDemoProperties(database.sqlDatabase(), false, count);
+    makeRealistic(database.sqlDatabase());
     data.PropertyTable->refresh();
 }
 
-void runBareListStatement(QSqlDatabase db) {
-    QSqlQuery q(db);
-    q.setForwardOnly(true);
-    if (!q.exec(property::schema::listStatement().join(QLatin1Char('\n'))))
-        qFatal("the list statement failed");
-    QList<int> columns;
-    const QSqlRecord record = q.record();
-    for (const auto& field : property::schema::listQueryFields())
-        columns << record.indexOf(field.name);
-    while (q.next())
-        for (const int column : std::as_const(columns))
-            q.value(column);
+QString listStatement() {
+    return property::schema::listStatement().join(QLatin1Char('\n'));
 }
 
 } // namespace hb::bench

@@ -10,7 +10,9 @@
 namespace hb::bench {
 
 // A throwaway office on the local instance, connected, with many demo properties
-// (HB_BENCH_PROPERTIES, by default a hundred thousand) and the property datasets open.
+// (HB_BENCH_PROPERTIES, by default a hundred thousand) and the property datasets open. The
+// properties are made as an office's are: long descriptions of a few hundred characters, and
+// pictures in one property of twenty.
 struct ListOffice {
     ListOffice();
 
@@ -21,8 +23,7 @@ struct ListOffice {
     property::PropertyData data;
 };
 
-// The list statement with every list field read from every row, as a bare client would: the
-// baseline the list's figures are held against.
-void runBareListStatement(QSqlDatabase db);
+// The list statement, as the program sends it.
+QString listStatement();
 
 } // namespace hb::bench

@@ -1,10 +1,12 @@
 // Posting a property with a hundred thousand in the database: the editor's post, whose
-// after-post step re-reads the property list and returns to the row, against the list
-// statement run bare on the same connection. Once for a changed property, once for a new one.
+// after-post step re-reads the property list and returns to the row (no view attached: the
+// data layer alone), against the list statement stepped raw through SQLite's C API. Once for a
+// changed property, once for a new one; medians of rounds taken in turns.
 #include "benchmark.h"
 #include "lang/messagetable.h"
 #include "listoffice.h"
 #include "property/propertylifecycle.h"
+#include "rawstatement.h"
 
 using namespace hb;
 
@@ -19,26 +21,30 @@ void propertyPost(bench::Report& report) {
     data.PropertyListQuery->open();
     data.PropertyTable->setRecNo(count / 2);
 
-    const double bare = bench::bestMilliseconds(
-        5, [&] { bench::runBareListStatement(office.database.sqlDatabase()); });
+    const bench::RawConnection raw(office.database.sqlDatabase());
     int price = 1000;
-    const double changed = bench::bestMilliseconds(5, [&] {
-        data.PropertyTable->edit();
-        data.PropertyTable->fieldByName(QStringLiteral("ListPrice"))->setValue(++price);
-        data.PropertyTable->post();
-    });
-    const double added = bench::bestMilliseconds(5, [&] {
-        data.PropertyTable->insert();
-        data.PropertyTable->fieldByName(QStringLiteral("Description"))
-            ->setValue(QStringLiteral("Benchmark listing"));
-        data.PropertyTable->post();
-    });
+    bench::Samples bare, changed, added;
+    for (int round = 0; round < 5; ++round) {
+        bare << bench::milliseconds([&] { raw.run(bench::listStatement()); });
+        changed << bench::milliseconds([&] {
+            data.PropertyTable->edit();
+            data.PropertyTable->fieldByName(QStringLiteral("ListPrice"))->setValue(++price);
+            data.PropertyTable->post();
+        });
+        added << bench::milliseconds([&] {
+            data.PropertyTable->insert();
+            data.PropertyTable->fieldByName(QStringLiteral("Description"))
+                ->setValue(QStringLiteral("Benchmark listing"));
+            data.PropertyTable->post();
+        });
+    }
 
     const QString rows = QStringLiteral(" (%1 properties)").arg(count);
-    report.ratio(QStringLiteral("post of a changed property and list re-read") + rows, changed,
-                 QStringLiteral("bare list statement"), bare, QStringLiteral("ms"), 1.5);
-    report.ratio(QStringLiteral("post of a new property and list re-read") + rows, added,
-                 QStringLiteral("bare list statement"), bare, QStringLiteral("ms"), 1.5);
+    report.ratio(QStringLiteral("post of a changed property and list re-read") + rows,
+                 changed.median(), QStringLiteral("raw list statement"), bare.median(),
+                 QStringLiteral("ms"), 1.5);
+    report.ratio(QStringLiteral("post of a new property and list re-read") + rows, added.median(),
+                 QStringLiteral("raw list statement"), bare.median(), QStringLiteral("ms"), 1.5);
 }
 
 } // namespace

@@ -1,4 +1,5 @@
 #include "app/firstoffice.h"
+#include "app/paintreport.h"
 #include "app/passwordprompt.h"
 #include "app/startup.h"
 #include "web/browserenvironment.h"
@@ -20,5 +21,6 @@ int main(int argc, char** argv) {
         return 0;
     hb::app::askTablePasswordsThroughDialogs();
     auto mainForm = hb::app::startUp(hb::app::programSteps());
+    hb::app::reportPaintingWhenAsked(*mainForm);
     return app.exec();
 }

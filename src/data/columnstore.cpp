@@ -4,19 +4,14 @@
 #include "engine/storeddatetime.h"
 
 #include <QDateTime>
+#include <QStringDecoder>
+#include <algorithm>
+#include <cstring>
 #include <optional>
 
 namespace hb::data {
 
 namespace {
-
-// Date-times are kept as wall-clock milliseconds since the Julian day 0, without a time zone:
-// converting every row to and from UTC costs more than the whole rest of a list's load.
-constexpr qint64 DayMs = 86400000;
-
-qint64 wallClockMs(const QDate& date, const QTime& time) {
-    return date.toJulianDay() * DayMs + time.msecsSinceStartOfDay();
-}
 
 // A date-time in the field's form or as the server's stored text; nullopt when it is neither.
 std::optional<qint64> dateTimeKey(const QVariant& v) {
@@ -33,16 +28,75 @@ std::optional<qint64> dateTimeKey(const QVariant& v) {
     return std::nullopt;
 }
 
+bool isAscii(QByteArrayView bytes) {
+    const char* p = bytes.data();
+    const char* end = p + bytes.size();
+    for (; end - p >= 8; p += 8) {
+        quint64 word;
+        std::memcpy(&word, p, 8);
+        if (word & 0x8080808080808080ULL)
+            return false;
+    }
+    for (; p < end; ++p)
+        if (static_cast<unsigned char>(*p) >= 0x80)
+            return false;
+    return true;
+}
+
+bool isAscii(QStringView text) {
+    return std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() < 0x80; });
+}
+
 } // namespace
 
+void ColumnStore::Column::widen() {
+    text = QString::fromLatin1(ascii);
+    ascii = QByteArray();
+    wide = true;
+}
+
+void ColumnStore::Column::appendText(QStringView value) {
+    starts.push_back(textSize());
+    if (!wide && !isAscii(value))
+        widen();
+    if (wide) {
+        text += value;
+        return;
+    }
+    for (const QChar c : value)
+        ascii += char(c.unicode());
+}
+
+void ColumnStore::Column::appendText(QByteArrayView utf8) {
+    starts.push_back(textSize());
+    if (!wide && !isAscii(utf8))
+        widen();
+    if (!wide) {
+        ascii += utf8;
+        return;
+    }
+    // Decoded into the column's text itself: no string of its own for every cell.
+    const qsizetype start = text.size();
+    text.resize(start + utf8.size()); // UTF-16 never takes more units than UTF-8 bytes
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    const QChar* end = decoder.appendToBuffer(text.data() + start, utf8);
+    text.resize(end - text.constData());
+}
+
 ColumnStore::ColumnStore(const QVector<FieldType>& types) {
-    for (FieldType type : types)
-        m_columns.push_back(Column{type, {}, {}, {}, {}, {}, {}});
+    for (FieldType type : types) {
+        Column column;
+        column.type = type;
+        m_columns.push_back(std::move(column));
+    }
 }
 
 void ColumnStore::clear() {
-    for (Column& c : m_columns)
-        c = Column{c.type, {}, {}, {}, {}, {}, {}};
+    for (Column& c : m_columns) {
+        Column empty;
+        empty.type = c.type;
+        c = std::move(empty);
+    }
     m_size = 0;
 }
 
@@ -80,9 +134,7 @@ void ColumnStore::appendCell(int column, const QVariant& v) {
         break;
     case FieldType::Text:
     case FieldType::Memo:
-        c.starts.push_back(c.text.size());
-        if (!null)
-            c.text += v.toString();
+        c.appendText(null ? QString() : v.toString());
         break;
     case FieldType::Blob:
         c.bytes.push_back(v.toByteArray());
@@ -91,11 +143,75 @@ void ColumnStore::appendCell(int column, const QVariant& v) {
     c.nulls.push_back(null);
 }
 
+void ColumnStore::appendNull(int column) {
+    appendCell(column, QVariant());
+}
+
+void ColumnStore::appendInteger(int column, qint64 value) {
+    Column& c = m_columns[std::size_t(column)];
+    switch (c.type) {
+    case FieldType::Integer:
+    case FieldType::SmallInt:
+    case FieldType::Identity:
+        c.numbers.push_back(value);
+        break;
+    case FieldType::Boolean:
+        c.numbers.push_back(value != 0);
+        break;
+    case FieldType::Float:
+        c.reals.push_back(double(value));
+        break;
+    default:
+        appendCell(column, QVariant(value));
+        return;
+    }
+    c.nulls.push_back(false);
+}
+
+void ColumnStore::appendReal(int column, double value) {
+    Column& c = m_columns[std::size_t(column)];
+    if (c.type != FieldType::Float) {
+        appendCell(column, QVariant(value));
+        return;
+    }
+    c.reals.push_back(value);
+    c.nulls.push_back(false);
+}
+
+void ColumnStore::appendUtf8(int column, QByteArrayView text) {
+    Column& c = m_columns[std::size_t(column)];
+    if (c.type != FieldType::Text && c.type != FieldType::Memo) {
+        appendCell(column, QVariant(QString::fromUtf8(text)));
+        return;
+    }
+    c.appendText(text);
+    c.nulls.push_back(false);
+}
+
+void ColumnStore::appendBytes(int column, QByteArrayView bytes) {
+    Column& c = m_columns[std::size_t(column)];
+    if (c.type != FieldType::Blob) {
+        appendCell(column, QVariant(bytes.toByteArray()));
+        return;
+    }
+    c.bytes.push_back(bytes.toByteArray());
+    c.nulls.push_back(false);
+}
+
 QVector<QVariant> ColumnStore::row(int index) const {
     QVector<QVariant> values(int(m_columns.size()));
     for (std::size_t i = 0; i < m_columns.size(); ++i)
         values[int(i)] = value(index, int(i));
     return values;
+}
+
+QVariant ColumnStore::orderValue(int index, int column) const {
+    if (index < 0 || index >= m_size || column < 0 || column >= int(m_columns.size()))
+        return {};
+    const Column& c = m_columns[std::size_t(column)];
+    if (c.type != FieldType::DateTime)
+        return value(index, column);
+    return c.nulls[index] ? QVariant() : QVariant::fromValue(c.numbers[index]);
 }
 
 QVariant ColumnStore::value(int index, int column) const {
@@ -119,8 +235,9 @@ QVariant ColumnStore::value(int index, int column) const {
     case FieldType::Text:
     case FieldType::Memo: {
         const qsizetype start = c.starts[index];
-        const qsizetype end = index + 1 < m_size ? c.starts[index + 1] : c.text.size();
-        return c.text.mid(start, end - start);
+        const qsizetype end = index + 1 < m_size ? c.starts[index + 1] : c.textSize();
+        return c.wide ? c.text.mid(start, end - start)
+                      : QString::fromLatin1(c.ascii.constData() + start, end - start);
     }
     case FieldType::Blob:
         return c.bytes[index];

@@ -4,6 +4,8 @@
 #include "data/session.h"
 #include "data/storedvalue.h"
 
+#include <QDateTime>
+
 #include <algorithm>
 
 namespace hb::data {
@@ -379,22 +381,47 @@ QVector<QVariant> DataSet::rowValues(int row) const {
 }
 
 QVariant DataSet::rowValue(int row, int fieldIndex) const {
+    return rowCell(row, fieldIndex, false);
+}
+
+QVariant DataSet::rowOrderValue(int row, int fieldIndex) const {
+    return rowCell(row, fieldIndex, true);
+}
+
+QVariant DataSet::rowCell(int row, int fieldIndex, bool forOrder) const {
     if (!active())
         return {};
+    const auto pending = [&] {
+        return forOrder ? orderValue(m_current.value(fieldIndex)) : m_current.value(fieldIndex);
+    };
+    const auto stored = [&](int storedRow) {
+        return forOrder ? readOrderValue(storedRow, fieldIndex) : readValue(storedRow, fieldIndex);
+    };
     if (m_state == DataSetState::Insert) {
         if (row == m_insertAt)
-            return m_current.value(fieldIndex);
-        return readValue(row > m_insertAt ? row - 1 : row, fieldIndex);
+            return pending();
+        return stored(row > m_insertAt ? row - 1 : row);
     }
     if (m_state == DataSetState::Edit && row == m_row)
-        return m_current.value(fieldIndex);
-    return readValue(row, fieldIndex);
+        return pending();
+    return stored(row);
+}
+
+QVariant orderValue(const QVariant& value) {
+    if (value.typeId() != QMetaType::QDateTime)
+        return value;
+    const QDateTime dateTime = value.toDateTime();
+    return QVariant::fromValue(wallClockMs(dateTime.date(), dateTime.time()));
 }
 
 // ---- row storage defaults
 
 QVariant DataSet::readValue(int row, int fieldIndex) const {
     return readRow(row).value(fieldIndex);
+}
+
+QVariant DataSet::readOrderValue(int row, int fieldIndex) const {
+    return orderValue(readValue(row, fieldIndex));
 }
 
 int DataSet::insertRow(const QVector<QVariant>&) {

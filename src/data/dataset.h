@@ -90,6 +90,9 @@ public:
     QVector<QVariant> rowValues(int row) const;
     // One value of row `row`, as rowValues(row) would hold it, without reading the others.
     QVariant rowValue(int row, int fieldIndex) const;
+    // The same in a form that orders as the value does and is quick to make for every row of a
+    // long list: a date-time as its wall-clock milliseconds (orderValue), anything else as is.
+    QVariant rowOrderValue(int row, int fieldIndex) const;
 
     Event beforeOpen, afterOpen, beforeClose, afterClose;
     Event beforeInsert, afterInsert, beforeEdit, afterEdit;
@@ -123,6 +126,9 @@ protected:
     virtual QVector<QVariant> readRow(int row) const = 0;
     // One value of a row; subclasses that store columns answer without building the row.
     virtual QVariant readValue(int row, int fieldIndex) const;
+    // One value of a row as rowOrderValue gives it; subclasses that keep date-times as numbers
+    // answer without making a date-time.
+    virtual QVariant readOrderValue(int row, int fieldIndex) const;
     // Writes a new record and returns the index it then has (read back when required).
     virtual int insertRow(const QVector<QVariant>& values);
     // Writes a changed record; `original` is the record as read.
@@ -147,6 +153,7 @@ protected:
     void rereadStaying(bool firstWhenGone = false);
 
 private:
+    QVariant rowCell(int row, int fieldIndex, bool forOrder) const;
     void loadCurrent();
     void checkCanModify() const;
     void checkEditing() const;
@@ -167,6 +174,11 @@ private:
     QVector<QVariant> m_original; // as read
     std::vector<DataSource*> m_sources;
 };
+
+// A date-time as milliseconds of its wall-clock reading since the Julian day 0 (qint64), without
+// a time zone: the same order as the instants, without a zone lookup for every row. Anything
+// else as it is.
+QVariant orderValue(const QVariant& value);
 
 // A post or delete refused because another workstation changed or deleted the record since
 // it was read. The dataset keeps the user's values; revertToStored() gives them up.

@@ -44,6 +44,10 @@ bool isNumber(FieldType type) {
     return isWholeNumber(type) || type == FieldType::Float;
 }
 
+qint64 wallClockMs(const QDate& date, const QTime& time) {
+    return date.toJulianDay() * DayMs + time.msecsSinceStartOfDay();
+}
+
 bool sameValue(const QVariant& a, const QVariant& b) {
     if (a.isNull() || b.isNull())
         return a.isNull() && b.isNull();

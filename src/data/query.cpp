@@ -2,6 +2,8 @@
 
 #include "data/database.h"
 #include "data/serverdata.h"
+#include "engine/connection.h"
+#include "engine/sqlitestatement.h"
 
 #include <QSqlRecord>
 
@@ -10,19 +12,54 @@ namespace hb::data {
 namespace {
 
 // The names a result delivers: a name met again gets "_1", then "_2", ...
-QStringList deliveredNames(const QSqlRecord& record) {
+QStringList deliveredNames(const QStringList& resultNames) {
     QStringList names;
     const auto taken = [&](const QString& name) {
         return names.contains(name, Qt::CaseInsensitive);
     };
-    for (int i = 0; i < record.count(); ++i) {
-        const QString name = record.fieldName(i);
+    for (const QString& name : resultNames) {
         QString delivered = name;
         for (int n = 1; taken(delivered); ++n)
             delivered = name + QLatin1Char('_') + QString::number(n);
         names << delivered;
     }
     return names;
+}
+
+QStringList resultNames(const QSqlRecord& record) {
+    QStringList names;
+    for (int i = 0; i < record.count(); ++i)
+        names << record.fieldName(i);
+    return names;
+}
+
+// Straight from SQLite's own cells into the store: a list of a hundred thousand rows loads
+// here, and only the fixed fields' cells are read.
+void readRows(engine::SqliteStatement& statement, const QList<int>& columns, ColumnStore& rows) {
+    using Kind = engine::SqliteStatement::Kind;
+    while (statement.next()) {
+        for (int i = 0; i < columns.size(); ++i) {
+            const int column = columns[i];
+            switch (statement.kind(column)) {
+            case Kind::Null:
+                rows.appendNull(i);
+                break;
+            case Kind::Integer:
+                rows.appendInteger(i, statement.integer(column));
+                break;
+            case Kind::Real:
+                rows.appendReal(i, statement.real(column));
+                break;
+            case Kind::Text:
+                rows.appendUtf8(i, statement.text(column));
+                break;
+            case Kind::Blob:
+                rows.appendBytes(i, statement.blob(column));
+                break;
+            }
+        }
+        rows.endRow();
+    }
 }
 
 } // namespace
@@ -41,10 +78,9 @@ void Query::execSql() {
     executeWrite(db, statement());
 }
 
-void Query::openCursor() {
-    Database& db = connectedDatabase(*this);
-    QSqlQuery q = execute(db, statement());
-    const QStringList names = deliveredNames(q.record());
+// The fixed fields' places among the result's columns.
+QList<int> Query::fieldColumns(const QStringList& resultNames) {
+    const QStringList names = deliveredNames(resultNames);
     QList<int> columns;
     QVector<FieldType> types;
     for (const auto& field : fields()) {
@@ -60,7 +96,19 @@ void Query::openCursor() {
         types << field->type();
     }
     m_rows = ColumnStore(types);
-    // Straight from the result into the store: a list of a hundred thousand rows loads here.
+    return columns;
+}
+
+void Query::openCursor() {
+    Database& db = connectedDatabase(*this);
+    engine::Connection* connection = db.connection();
+    if (connection && connection->sqliteHandle()) {
+        engine::SqliteStatement statement(*connection, this->statement());
+        readRows(statement, fieldColumns(statement.columnNames()), m_rows);
+        return;
+    }
+    QSqlQuery q = execute(db, statement());
+    const QList<int> columns = fieldColumns(resultNames(q.record()));
     while (q.next()) {
         for (int i = 0; i < columns.size(); ++i)
             m_rows.appendCell(i, q.value(columns[i]));
@@ -83,6 +131,10 @@ QVector<QVariant> Query::readRow(int row) const {
 
 QVariant Query::readValue(int row, int fieldIndex) const {
     return m_rows.value(row, fieldIndex);
+}
+
+QVariant Query::readOrderValue(int row, int fieldIndex) const {
+    return m_rows.orderValue(row, fieldIndex);
 }
 
 } // namespace hb::data

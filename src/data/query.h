@@ -28,8 +28,13 @@ protected:
     int rowCount() const override;
     QVector<QVariant> readRow(int row) const override;
     QVariant readValue(int row, int fieldIndex) const override;
+    QVariant readOrderValue(int row, int fieldIndex) const override;
 
 private:
+    // Where each fixed field is among the result's columns; makes the store for them. Throws
+    // when the result lacks one.
+    QList<int> fieldColumns(const QStringList& resultNames);
+
     QStringList m_sql;
     ColumnStore m_rows; // only the fixed fields' columns
 };

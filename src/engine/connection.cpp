@@ -105,6 +105,15 @@ QSqlDatabase Connection::database() const {
     return QSqlDatabase::database(m_connectionName, false);
 }
 
+sqlite3* Connection::sqliteHandle() const {
+    if (m_driver == Driver::Postgres)
+        return nullptr;
+    const QVariant handle = database().driver()->handle();
+    return handle.isValid() && qstrcmp(handle.typeName(), "sqlite3*") == 0
+               ? *static_cast<sqlite3* const*>(handle.data())
+               : nullptr;
+}
+
 QString Connection::quoted(const QString& identifier) const {
     return database().driver()->escapeIdentifier(identifier, QSqlDriver::FieldName);
 }

@@ -9,6 +9,8 @@
 #include <QVariant>
 #include <memory>
 
+struct sqlite3;
+
 namespace hb::engine {
 
 enum class Driver { Local, Sqlite, Postgres };
@@ -36,6 +38,9 @@ public:
     Driver driver() const { return m_driver; }
     QSqlDatabase database() const;
     QString aliasName() const { return m_alias; }
+    // The SQLite handle under the connection of a local instance or SQLite file; nullptr on
+    // PostgreSQL.
+    sqlite3* sqliteHandle() const;
 
     // Inserts one row and returns the identity the server assigned (null when the table has
     // none). `columns` and `values` name the written columns, spelt as the server spells them;

@@ -33,6 +33,17 @@ char32_t nextCodePoint(QByteArrayView text, qsizetype& i) {
     return c;
 }
 
+// How common a folded character is in an office's texts: letters by their frequency in English,
+// the space most common; others are taken as rare.
+int commonness(char32_t c) {
+    static constexpr char Letters[] = "zqxjkvbpygfwmucldrhsnioate";
+    if (c == ' ')
+        return 100;
+    if (c >= 'a' && c <= 'z')
+        return int(std::strchr(Letters, int(c)) - Letters) + 1;
+    return 0;
+}
+
 char32_t folded(char32_t c) {
     if (c < 0x80)
         return c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : c;
@@ -77,6 +88,27 @@ LikePattern::LikePattern(QByteArrayView pattern, char32_t escape) {
             m_tokens.push_back({Token::Kind::Char, folded(c)});
         }
     }
+    chooseAnchors();
+}
+
+// A run ends only where its following characters stand; looking for the rarest of them first
+// passes over most places at once instead of trying each place of a common letter.
+void LikePattern::chooseAnchors() {
+    for (std::size_t t = 0; t < m_tokens.size(); ++t) {
+        if (m_tokens[t].kind != Token::Kind::AnyRun)
+            continue;
+        Token& run = m_tokens[t];
+        for (std::size_t u = t + 1; u < m_tokens.size(); ++u) {
+            const Token& token = m_tokens[u];
+            if (token.kind == Token::Kind::AnyRun)
+                break;
+            if (token.kind == Token::Kind::Char &&
+                (run.anchorOffset < 0 || commonness(token.ch) < commonness(run.anchor))) {
+                run.anchor = token.ch;
+                run.anchorOffset = int(u - t - 1);
+            }
+        }
+    }
 }
 
 bool LikePattern::tokenMatches(const Token& token, char32_t c) const {
@@ -104,11 +136,18 @@ bool LikePattern::match(std::size_t size, At at, Find find) const {
     const std::size_t tokens = m_tokens.size();
     std::size_t t = 0, s = 0;
     std::size_t starToken = tokens, starText = 0;
-    // Where the run at starToken may end next: straight to the next place where the character
-    // after the run stands.
+    // Where the run at starToken may end next: straight to the next place where its anchor
+    // character stands.
+    // Every token takes one character, so the anchor stands `anchorOffset` places after it.
     const auto resume = [&](std::size_t from) {
-        const Token* after = starToken + 1 < tokens ? &m_tokens[starToken + 1] : nullptr;
-        return after && after->kind == Token::Kind::Char ? find(from, after->ch) : from;
+        const Token& run = m_tokens[starToken];
+        if (run.anchorOffset < 0)
+            return from;
+        const std::size_t offset = std::size_t(run.anchorOffset);
+        if (from + offset >= size)
+            return size;
+        const std::size_t anchor = find(from + offset, run.anchor);
+        return anchor >= size ? size : anchor - offset;
     };
     while (s < size) {
         const Token* token = t < tokens ? &m_tokens[t] : nullptr;

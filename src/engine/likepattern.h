@@ -24,7 +24,12 @@ private:
         char32_t ch = 0;                                   // Char: case-folded
         bool negated = false;                              // Class
         std::vector<std::pair<char32_t, char32_t>> ranges; // Class: case-folded, inclusive
+        // AnyRun: the rarest character among the tokens up to the next run, and how many
+        // tokens after the run it stands (-1: none), where the run may end is found by it.
+        char32_t anchor = 0;
+        int anchorOffset = -1;
     };
+    void chooseAnchors();
     bool tokenMatches(const Token& token, char32_t c) const;
     template <typename At, typename Find> bool match(std::size_t size, At at, Find find) const;
 

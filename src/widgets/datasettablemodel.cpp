@@ -104,6 +104,13 @@ QVariant DataSetTableModel::data(const QModelIndex& index, int role) const {
         return {};
     if (role == RecordKeyRole)
         return rowValue(index.row(), m_keyFieldIndex);
+    if (role == SortKeyRole) {
+        const data::DataSet* ds = m_source ? m_source->dataSet() : nullptr;
+        const int fieldIndex = m_fieldIndexes.value(index.column(), -1);
+        return ds && fieldIndex >= 0 && index.row() < ds->recordCount()
+                   ? ds->rowOrderValue(index.row(), fieldIndex)
+                   : QVariant();
+    }
     const data::Field* field = fieldOf(index.column());
     if (!field)
         return {};

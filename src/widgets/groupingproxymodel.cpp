@@ -63,10 +63,17 @@ public:
         for (const QVariant& v : values)
             m_empty.push_back(isEmptyValue(v));
         if (allOf([](const QVariant& v) { return v.typeId() == QMetaType::QString; })) {
+            // Folded once, one after another in one string: a long list's keys cost no string
+            // of their own each.
             m_kind = Kind::Text;
-            m_texts.reserve(values.size());
-            for (const QVariant& v : values)
-                m_texts.push_back(v.toString().toCaseFolded());
+            m_starts.reserve(values.size() + 1);
+            for (QVariant& v : values) {
+                m_starts.push_back(m_texts.size());
+                m_texts += v.toString().toCaseFolded();
+                v = QVariant();
+            }
+            m_starts.push_back(m_texts.size());
+            m_texts.squeeze();
         } else if (allOf(isNumeric)) {
             m_kind = Kind::Number;
             m_numbers.reserve(values.size());
@@ -84,7 +91,7 @@ public:
             return int(!m_empty[a]) - int(!m_empty[b]);
         switch (m_kind) {
         case Kind::Text:
-            return m_texts[a].compare(m_texts[b]);
+            return text(a).compare(text(b));
         case Kind::Number:
             return m_numbers[a] < m_numbers[b] ? -1 : (m_numbers[b] < m_numbers[a] ? 1 : 0);
         case Kind::Other:
@@ -95,13 +102,24 @@ public:
     }
 
 private:
+    QStringView text(int row) const {
+        const qsizetype start = m_starts[std::size_t(row)];
+        return QStringView(m_texts).sliced(start, m_starts[std::size_t(row) + 1] - start);
+    }
+
     enum class Kind { Text, Number, Other };
     Kind m_kind = Kind::Other;
     std::vector<bool> m_empty;
-    std::vector<QString> m_texts;
+    QString m_texts;                 // Text: every row's folded text, one after another
+    std::vector<qsizetype> m_starts; // Text: where each row's text begins; one more at the end
     std::vector<double> m_numbers;
     std::vector<QVariant> m_others;
 };
+
+QVariant sortKey(const QModelIndex& cell) {
+    QVariant key = cell.data(SortKeyRole);
+    return key.isValid() ? key : cell.data(Qt::EditRole);
+}
 
 constexpr quintptr TopLevel = 0; // the internal id of top-level items; data rows: group + 1
 
@@ -292,17 +310,16 @@ void GroupingProxyModel::build() {
         if (key.column >= 0 && key.column < columns)
             keys << key;
 
-    // Read row by row: a source reads a whole record at a time.
-    std::vector<std::vector<QVariant>> raw(std::size_t(keys.size()));
-    for (auto& values : raw)
-        values.reserve(std::size_t(rows));
-    for (int row = 0; row < rows; ++row)
-        for (qsizetype k = 0; k < keys.size(); ++k)
-            raw[std::size_t(k)].push_back(source->index(row, keys[k].column).data(Qt::EditRole));
+    // One key at a time, so that only one key's values are held as they come.
     std::vector<KeyValues> values;
-    values.reserve(raw.size());
-    for (auto& column : raw)
+    values.reserve(std::size_t(keys.size()));
+    for (const SortKey& key : std::as_const(keys)) {
+        std::vector<QVariant> column;
+        column.reserve(std::size_t(rows));
+        for (int row = 0; row < rows; ++row)
+            column.push_back(sortKey(source->index(row, key.column)));
         values.emplace_back(std::move(column));
+    }
 
     std::vector<int> order;
     order.reserve(std::size_t(rows));

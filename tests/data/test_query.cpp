@@ -1,12 +1,15 @@
 // Queries and connections: the fixed field list mapped by name (a repeated name as "_1"),
 // statement lines, execSql, and the connect/disconnect rules of a database connection.
+#include "data/columnstore.h"
 #include "data/query.h"
 #include "data/session.h"
+#include "data/storedvalue.h"
 #include "data/table.h"
 #include "datafixture.h"
 #include "engine/config.h"
 
 #include <QFile>
+#include <QSqlQuery>
 
 #include <QTest>
 
@@ -21,6 +24,9 @@ private slots:
     void repeatedColumnDeliveredWithSuffix();
     void fieldsMatchColumnsWithoutCase();
     void missingColumnFailsOpen();
+    void cellsReadAsTheDriverDeliversThem();
+    void rejectedStatementFailsOpen_data();
+    void rejectedStatementFailsOpen();
     void changingLinesCloses();
     void queryIsReadOnly();
     void execSqlRunsAndReportsErrors();
@@ -117,6 +123,98 @@ void TestQuery::missingColumnFailsOpen() {
                                    "the field PropertyQueryCity."));
     }
     QVERIFY(!q.active());
+}
+
+// The list reads SQLite's cells itself; every stored form must come out in every field type as
+// it does through the Qt driver's values.
+void TestQuery::cellsReadAsTheDriverDeliversThem() {
+    const QStringList cells{"NULL",
+                            "0",
+                            "1",
+                            "-7",
+                            "9007199254740993",
+                            "2.5",
+                            "1e300",
+                            "'text'",
+                            "''",
+                            "'Müller ß 日本 😀'",
+                            "'2004-01-02 03:04:05.000'",
+                            "'2004-01-02'",
+                            "'2004-02-30 00:00:00'",
+                            "' 2004-01-02 03:04'",
+                            "'true'",
+                            "'1'",
+                            "X'00FF41'",
+                            "CAST('abc' AS BLOB)"};
+    const QList<FieldType> types{FieldType::Integer, FieldType::SmallInt, FieldType::Identity,
+                                 FieldType::Float,   FieldType::Boolean,  FieldType::Text,
+                                 FieldType::Memo,    FieldType::Blob,     FieldType::DateTime};
+    QStringList columns;
+    for (int i = 0; i < cells.size(); ++i)
+        columns << QStringLiteral("%1 AS c%2").arg(cells[i]).arg(i);
+    const QString sql = "SELECT " + columns.join(", ");
+    m_db->open();
+    for (const FieldType type : types) {
+        data::FieldDefs defs;
+        for (int i = 0; i < cells.size(); ++i)
+            defs << data::FieldDef{QStringLiteral("c%1").arg(i), type, 80};
+        data::Query q("PropertyListQuery");
+        q.setDatabaseName("RE");
+        q.setFieldDefs(defs);
+        q.setSql({sql, "UNION ALL", sql});
+        q.open();
+        QCOMPARE(q.recordCount(), 2);
+
+        QVector<FieldType> storeTypes(cells.size(), type);
+        data::ColumnStore expected(storeTypes);
+        QSqlQuery driver(m_db->sqlDatabase());
+        QVERIFY(driver.exec(q.statement()));
+        while (driver.next()) {
+            for (int i = 0; i < cells.size(); ++i)
+                expected.appendCell(i, driver.value(i));
+            expected.endRow();
+        }
+        for (int row = 0; row < 2; ++row)
+            for (int i = 0; i < cells.size(); ++i) {
+                const QVariant got = q.rowValue(row, i), wanted = expected.value(row, i);
+                if (!data::sameValue(got, wanted))
+                    QFAIL(qPrintable(QStringLiteral("%1 as %2: %3 instead of %4")
+                                         .arg(cells[i], data::fieldTypeName(type), got.toString(),
+                                              wanted.toString())));
+            }
+    }
+}
+
+void TestQuery::rejectedStatementFailsOpen_data() {
+    QTest::addColumn<QString>("sql");
+    QTest::addColumn<QString>("engineWords");
+    QTest::newRow("refused when prepared") << "SELECT Id FROM dbo.Nowhere"
+                                           << "no such table";
+    QTest::newRow("refused on a later row")
+        << "SELECT Id FROM dbo.Property WHERE abs(CASE WHEN Id = 2 THEN "
+           "-9223372036854775807 - 1 ELSE 1 END) > 0"
+        << "integer overflow";
+}
+
+void TestQuery::rejectedStatementFailsOpen() {
+    QFETCH(QString, sql);
+    QFETCH(QString, engineWords);
+    data::Query q("PropertyQuery");
+    q.setDatabaseName("RE");
+    q.setSql({sql});
+    q.setFieldDefs({{"Id", FieldType::Integer}});
+    try {
+        q.open();
+        QFAIL("opened a statement the engine refuses");
+    } catch (const DatabaseError& e) {
+        QVERIFY2(e.text().contains(engineWords), qPrintable(e.text()));
+    }
+    QVERIFY(!q.active());
+    QCOMPARE(q.recordCount(), 0);
+    // The connection goes on serving statements.
+    q.setSql({"SELECT Id FROM dbo.Property ORDER BY Id"});
+    q.open();
+    QCOMPARE(q.recordCount(), 2);
 }
 
 void TestQuery::changingLinesCloses() {

@@ -30,6 +30,7 @@ private slots:
     void refused_data();
     void refused();
     void columnStoreKeepsEveryValue();
+    void columnStoreTextsAroundAWideOne();
     void storedDateTimeTexts_data();
     void storedDateTimeTexts();
     void datesAsShownAndTyped_data();
@@ -208,6 +209,30 @@ void TestValues::columnStoreKeepsEveryValue() {
             if (!rows[r][c].isNull())
                 QCOMPARE(back[c], rows[r][c]);
         }
+    }
+}
+
+// Texts are kept as bytes while they are ASCII; the first other one moves the column to wide
+// text. Values on both sides of that move, given as values or as UTF-8 cells, read back whole.
+void TestValues::columnStoreTextsAroundAWideOne() {
+    const QStringList texts{"plain", "",        "ascii too", QString::fromUtf8("Müller 東京 😀"),
+                            "after", QString(), "é",         "last"};
+    data::ColumnStore store({FieldType::Text, FieldType::Memo});
+    for (const QString& text : texts) {
+        store.appendCell(0, text.isNull() ? QVariant() : QVariant(text));
+        if (text.isNull())
+            store.appendNull(1);
+        else
+            store.appendUtf8(1, text.toUtf8());
+        store.endRow();
+        // Every row so far still reads as written, also those before the move.
+        for (int row = 0; row < store.size(); ++row)
+            for (int column = 0; column < 2; ++column) {
+                const QVariant back = store.value(row, column);
+                QCOMPARE(back.isNull(), texts[row].isNull());
+                if (!texts[row].isNull())
+                    QCOMPARE(back.toString(), texts[row]);
+            }
     }
 }
 

@@ -59,6 +59,16 @@ void TestLikePattern::matches_data() {
         {"mississippi", "%iss%ppi", true}, // the run after a failed try moves on
         {"mississippi", "%issi_p%", true},
         {"C:\\temp", "%:\\t%", true}, // a backslash is no escape
+        // A run's end is looked for by the rarest character after it ('k' here), from its place.
+        {"sss sky skylight", "%skylight%", true},
+        {"A SKYLIGHT.", "%skylight%", true},
+        {"kylight skylighs", "%skylight%", false},
+        {"skylight", "%skylight", true},
+        {"\u017Fkylight", "%skylight%", true}, // long s folds to s
+        {"abcabd", "%ab_", true},
+        {"abcab", "%ab_", false},
+        {"x.y_z", "%y[_]z", true},
+        {"zzz", "%q%", false},
     };
     for (const auto& c : cases)
         QTest::addRow("%s LIKE %s", c.subject, c.pattern)
