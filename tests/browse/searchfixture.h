@@ -80,7 +80,7 @@ struct Workstation {
         for (const Seed& seed : Properties)
             add(seed);
         data.PropertyTable->first();
-        data.PropertyTable->afterPost = [this](data::DataSet&) { ++posts; };
+        data.PropertyTable->afterPost.add([this](data::DataSet&) { ++posts; });
         propertyTab = new QWidget;
         queryTab = new QWidget;
         pages.addTab(propertyTab, QStringLiteral("Property"));

@@ -54,14 +54,14 @@ struct Workstation {
             for (const Seed& seed : Properties)
                 add(seed);
         data.PropertyTable->first();
-        data.PropertyTable->afterPost = [this](data::DataSet& table) {
+        data.PropertyTable->afterPost.add([this](data::DataSet& table) {
             ++posts;
             data::DataSet::Bookmark mark = table.bookmark();
             data.PropertyListQuery->close();
             data.PropertyListQuery->open();
             table.gotoBookmark(mark);
             table.freeBookmark(mark);
-        };
+        });
     }
     ~Workstation() {
         panel.reset();

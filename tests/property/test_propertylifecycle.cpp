@@ -161,9 +161,9 @@ void PropertyLifecycleTest::failingRowDeleteKeepsTheTasks() {
 void PropertyLifecycleTest::postedNewPropertyIsCurrentAndListed() {
     EditorOffice o(5);
     // The list panel moves the table to the list's focused row whenever the list reopens.
-    o.data.PropertyListQuery->afterOpen = [&](data::DataSet& list) {
+    o.data.PropertyListQuery->afterOpen.add([&](data::DataSet& list) {
         o.table().findKey({list.fieldByName("Id")->value()});
-    };
+    });
     QTest::mouseClick(o.newButton, Qt::LeftButton);
     auto* description = qobject_cast<QLineEdit*>(o.control("cxDBTextEdit1"));
     o.focus(description);
@@ -216,7 +216,7 @@ void PropertyLifecycleTest::deleteIsDisabledOnAnEmptyTable() {
 void PropertyLifecycleTest::refusedPostKeepsTheUsersValues() {
     EditorOffice o(2);
     int reopened = 0;
-    o.data.PropertyListQuery->afterOpen = [&](data::DataSet&) { ++reopened; };
+    o.data.PropertyListQuery->afterOpen.add([&](data::DataSet&) { ++reopened; });
     auto* description = qobject_cast<QLineEdit*>(o.control("cxDBTextEdit1"));
     auto* rooms = qobject_cast<QLineEdit*>(o.control("cxDBTextEdit4"));
     o.focus(description);

@@ -325,9 +325,11 @@ void TaskGridTest::everyPropertyStepSettlesTheTaskRowFirst() {
 
     // What the server holds when the property's own step begins.
     QList<StoredTask> atStep;
-    const data::DataSet::Event record = [&](data::DataSet&) { atStep = o.stored(); };
-    property.beforeEdit = property.beforePost = property.beforeInsert = record;
-    property.beforeDelete = property.beforeScroll = record;
+    const data::DataSet::Event::Handler record = [&](data::DataSet&) { atStep = o.stored(); };
+    for (data::DataSet::Event* event :
+         {&property.beforeEdit, &property.beforePost, &property.beforeInsert,
+          &property.beforeDelete, &property.beforeScroll})
+        event->add(record);
     if (step == QLatin1String("edit"))
         property.edit();
     else if (step == QLatin1String("post"))

@@ -260,7 +260,7 @@ void TestLocalSettings::openingAgainUnderTheSameNameReadsNothingAnew() {
     Session::defaultSession().addPassword(SettingsPassword);
     LocalSettingsTable table;
     int opened = 0;
-    table.beforeOpen = [&](hb::data::DataSet&) { ++opened; };
+    table.beforeOpen.add([&](hb::data::DataSet&) { ++opened; });
     table.setTableName(TablePath);
     table.open();
 
@@ -286,9 +286,9 @@ void TestLocalSettings::beforeOpenStepRunsFirst() {
         return std::optional<QString>();
     };
     LocalSettingsTable table;
-    table.beforeOpen = [](hb::data::DataSet&) {
+    table.beforeOpen.add([](hb::data::DataSet&) {
         Session::defaultSession().addPassword(SettingsPassword);
-    };
+    });
     table.setTableName(TablePath);
     table.open();
     QVERIFY(m_prompts.isEmpty());
