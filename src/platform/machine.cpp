@@ -16,6 +16,7 @@
 #include <poll.h>
 #include <sys/syscall.h>
 #include <unistd.h>
+#include <utility>
 
 namespace hb::platform {
 
@@ -139,8 +140,8 @@ QString programFolder() {
         .section(QLatin1Char('/'), 0, -2);
 }
 
-void setProgramFolder(const QString& folder) {
-    programFolderOverride() = folder;
+QString setProgramFolder(QString folder) {
+    return std::exchange(programFolderOverride(), std::move(folder));
 }
 
 QString findProgram(const QString& program) {
@@ -218,12 +219,12 @@ bool shellExecuteAndWait(const QString& program, const QString& parameters, int 
     return true;
 }
 
-void setWaitingLauncher(WaitingLauncher launcher) {
-    waitingLauncherSlot() = std::move(launcher);
+WaitingLauncher setWaitingLauncher(WaitingLauncher launcher) {
+    return std::exchange(waitingLauncherSlot(), std::move(launcher));
 }
 
-void setLauncher(Launcher launcher) {
-    launcherSlot() = std::move(launcher);
+Launcher setLauncher(Launcher launcher) {
+    return std::exchange(launcherSlot(), std::move(launcher));
 }
 
 void pause(int milliseconds) {
@@ -233,8 +234,8 @@ void pause(int milliseconds) {
         QThread::msleep(static_cast<unsigned long>(milliseconds));
 }
 
-void setPauseFunction(PauseFunction fn) {
-    pauseSlot() = std::move(fn);
+PauseFunction setPauseFunction(PauseFunction fn) {
+    return std::exchange(pauseSlot(), std::move(fn));
 }
 
 } // namespace hb::platform

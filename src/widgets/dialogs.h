@@ -63,7 +63,8 @@ public:
 
 // The dialogs in use: the real ones unless a test installed its own.
 Dialogs& dialogs();
-// Installs `replacement`; nullptr restores the real dialogs. The caller keeps ownership.
-void setDialogs(Dialogs* replacement);
+// Installs `replacement` (nullptr stands for the real dialogs) and returns the dialogs it
+// replaced. The caller keeps ownership; tests install theirs through a ScopedHook.
+Dialogs* setDialogs(Dialogs* replacement);
 
 } // namespace hb::widgets

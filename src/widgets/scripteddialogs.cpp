@@ -11,13 +11,7 @@
 
 namespace hb::widgets {
 
-ScriptedDialogs::ScriptedDialogs() : m_previous(&dialogs()) {
-    setDialogs(this);
-}
-
-ScriptedDialogs::~ScriptedDialogs() {
-    setDialogs(m_previous);
-}
+ScriptedDialogs::ScriptedDialogs() : m_installed(setDialogs, this) {}
 
 QStringList ScriptedDialogs::errors() const {
     QStringList texts;

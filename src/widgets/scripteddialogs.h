@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/scopedhook.h"
 #include "widgets/dialogs.h"
 
 #include <QList>
@@ -37,7 +38,6 @@ public:
     using ModalScript = std::function<void(QDialog& dialog)>;
 
     ScriptedDialogs();
-    ~ScriptedDialogs() override;
     ScriptedDialogs(const ScriptedDialogs&) = delete;
     ScriptedDialogs& operator=(const ScriptedDialogs&) = delete;
 
@@ -66,7 +66,6 @@ public:
 private:
     int runModal(QDialog& dialog, Asked asked);
 
-    Dialogs* m_previous;
     QList<Asked> m_asked;
     QQueue<QMessageBox::StandardButton> m_messages;
     QQueue<std::optional<QString>> m_passwords;
@@ -74,6 +73,7 @@ private:
     QQueue<ModalScript> m_modals;
     QTemporaryDir m_previews;
     bool m_realBoxes = false;
+    platform::ScopedHook<Dialogs*> m_installed; // last: gone first, before what it answers with
 };
 
 } // namespace hb::widgets
