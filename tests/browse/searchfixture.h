@@ -5,12 +5,12 @@
 #include "office.h"
 #include "pgserver.h"
 #include "property/propertydata.h"
+#include "scripteddialogs.h"
 #include "settings/documentdatabase.h"
 #include "settings/localsettingstable.h"
 #include "widgets/gridcolumn.h"
 #include "widgets/griddateeditor.h"
 #include "widgets/gridtableview.h"
-#include "widgets/scripteddialogs.h"
 
 #include <QLineEdit>
 #include <QPushButton>

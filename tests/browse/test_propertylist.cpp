@@ -3,6 +3,7 @@
 #include "browse/propertylistpanel.h"
 #include "office.h"
 #include "property/propertydata.h"
+#include "scripteddialogs.h"
 #include "settings/documentdatabase.h"
 #include "settings/localsettingstable.h"
 #include "widgets/grid.h"
@@ -10,7 +11,6 @@
 #include "widgets/gridroles.h"
 #include "widgets/gridtableview.h"
 #include "widgets/groupingproxymodel.h"
-#include "widgets/scripteddialogs.h"
 
 #include <QHeaderView>
 #include <QSqlQuery>

@@ -4,6 +4,7 @@
 #include "office.h"
 #include "property/propertydata.h"
 #include "property/taskgrid.h"
+#include "scripteddialogs.h"
 #include "settings/documentdatabase.h"
 #include "settings/localsettingstable.h"
 #include "widgets/editinggridview.h"
@@ -11,7 +12,6 @@
 #include "widgets/gridroles.h"
 #include "widgets/gridtableview.h"
 #include "widgets/newitemrowmodel.h"
-#include "widgets/scripteddialogs.h"
 
 #include <QApplication>
 #include <QHeaderView>

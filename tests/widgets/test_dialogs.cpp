@@ -1,5 +1,5 @@
+#include "scripteddialogs.h"
 #include "widgets/dialogs.h"
-#include "widgets/scripteddialogs.h"
 
 #include <QApplication>
 #include <QDialog>

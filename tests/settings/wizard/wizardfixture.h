@@ -5,9 +5,9 @@
 #include "office.h"
 #include "platform/machine.h"
 #include "platform/scopedhook.h"
+#include "scripteddialogs.h"
 #include "settings/documentdatabase.h"
 #include "settings/wizard/scriptrun.h"
-#include "widgets/scripteddialogs.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -1,4 +1,4 @@
-#include "widgets/scripteddialogs.h"
+#include "scripteddialogs.h"
 
 #include "widgets/errorbox.h"
 
