@@ -6,6 +6,8 @@
 #include <QList>
 #include <QQueue>
 #include <QTemporaryDir>
+#include <functional>
+#include <memory>
 
 namespace hb::widgets {
 
@@ -16,6 +18,11 @@ namespace hb::widgets {
 // A question without a queued answer gets the answer that commits to nothing: a message box
 // its default button (OK for an error box), a password prompt or file chooser "cancel", a modal
 // window "reject".
+//
+// While it is the dialogs in use, a modal window that comes up past it (one nobody would ever
+// answer) fails the running test at once, naming the window, and is closed, so the test ends
+// instead of waiting for ctest's timeout. Answers still queued when it goes fail the test as
+// well: the box they were meant for never came.
 class ScriptedDialogs : public Dialogs {
 public:
     enum class Kind { Message, Password, OpenFile, PrintPreview, Modal };
@@ -38,6 +45,7 @@ public:
     using ModalScript = std::function<void(QDialog& dialog)>;
 
     ScriptedDialogs();
+    ~ScriptedDialogs() override;
     ScriptedDialogs(const ScriptedDialogs&) = delete;
     ScriptedDialogs& operator=(const ScriptedDialogs&) = delete;
 
@@ -64,7 +72,12 @@ public:
     int execModal(QDialog& dialog) override;
 
 private:
+    class ModalWatch;
     int runModal(QDialog& dialog, Asked asked);
+    // Runs `window` modally as the seam's own while `run` lasts.
+    int runAnswered(QWidget& window, const std::function<int()>& run);
+    void strayModal(QWidget& window);
+    QStringList unusedAnswers() const;
 
     QList<Asked> m_asked;
     QQueue<QMessageBox::StandardButton> m_messages;
@@ -73,6 +86,8 @@ private:
     QQueue<ModalScript> m_modals;
     QTemporaryDir m_previews;
     bool m_realBoxes = false;
+    QList<QWidget*> m_answering; // the modal windows the seam runs now
+    std::unique_ptr<ModalWatch> m_watch;
     platform::ScopedHook<Dialogs*> m_installed; // last: gone first, before what it answers with
 };
 
