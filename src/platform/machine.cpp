@@ -1,5 +1,6 @@
 #include "platform/machine.h"
 
+#include "platform/errors.h"
 #include "platform/inifile.h"
 
 #include <QCoreApplication>
@@ -120,7 +121,9 @@ void writeRegistryString(const QString& key, const QString& valueName, const QSt
     IniFile registry(registryPath());
     registry.setValue(key, valueName, value);
     QDir().mkpath(machineRoot());
-    registry.save(registryPath());
+    if (!registry.save(registryPath()))
+        throw Error(QStringLiteral("The registry file %1 cannot be written.")
+                        .arg(QDir::toNativeSeparators(registryPath())));
 }
 
 namespace {

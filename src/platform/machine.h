@@ -30,7 +30,8 @@ std::optional<QString> readRegistryString(const QString& key, const QString& val
 // it can (or is simply not there). A registry that cannot be read reads as empty.
 QString registryProblem();
 
-// Writes a registry value; only the installer and tests use it.
+// Writes a registry value; only the installer and tests use it. Throws hb::Error, naming the
+// file, when it cannot be written.
 void writeRegistryString(const QString& key, const QString& valueName, const QString& value);
 
 // The folder of the running executable, where the program's own files (language files, the
