@@ -29,16 +29,16 @@ public:
 
     struct Asked {
         Kind kind;
-        QString caption; // message box or window caption
-        QString text;    // message text, password prompt or file filter
+        QString caption{}; // message box or window caption
+        QString text{};    // message text, password prompt or file filter
         QMessageBox::Icon icon = QMessageBox::NoIcon;
-        QMessageBox::StandardButtons buttons;
-        QString objectName;        // modal windows: the window's name
-        QString className;         // modal windows: the window's class
-        bool wasModal = false;     // modal windows: modal while the script ran
-        QString previewFile;       // print previews: a PDF of the pages they showed
-        QList<FileFilter> filters; // file choosers: the type list
-        bool hasPreview = false;   // file choosers: a preview of the selected file is offered
+        QMessageBox::StandardButtons buttons{};
+        QString objectName{};        // modal windows: the window's name
+        QString className{};         // modal windows: the window's class
+        bool wasModal = false;       // modal windows: modal while the script ran
+        QString previewFile{};       // print previews: a PDF of the pages they showed
+        QList<FileFilter> filters{}; // file choosers: the type list
+        bool hasPreview = false;     // file choosers: a preview of the selected file is offered
     };
 
     // Runs inside the modal loop of the window; whatever it leaves open is rejected afterwards.
