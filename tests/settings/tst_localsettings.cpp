@@ -1,6 +1,6 @@
 #include "data/field.h"
 #include "data/session.h"
-#include "paradoxfixtures.h"
+#include "paradox/paradoxfixtures.h"
 #include "platform/errors.h"
 #include "platform/machine.h"
 #include "platform/scopedhook.h"
