@@ -8,9 +8,9 @@
 #include "photos/pictureslots.h"
 #include "property/propertydata.h"
 #include "property/propertypage.h"
+#include "scripteddialogs.h"
 #include "settings/documentdatabase.h"
 #include "settings/localsettingstable.h"
-#include "widgets/scripteddialogs.h"
 
 #include <QFile>
 #include <QPainter>

@@ -37,8 +37,7 @@ QSqlDatabase Database::sqlDatabase() const {
 void Database::open() {
     if (connected())
         return;
-    if (beforeConnect)
-        beforeConnect(*this);
+    beforeConnect(*this);
     engine::ConnectParams connectParams;
     for (const QString& line : m_params.lines()) {
         const int eq = line.indexOf(QLatin1Char('='));
@@ -47,8 +46,7 @@ void Database::open() {
     }
     m_connection = engine::connectAlias(m_alias, connectParams);
     // The connection stands from here on, even when the after-connect step fails.
-    if (afterConnect)
-        afterConnect(*this);
+    afterConnect(*this);
 }
 
 void Database::close() {

@@ -1,11 +1,11 @@
 #pragma once
 
+#include "data/event.h"
 #include "data/params.h"
 #include "platform/errors.h"
 
 #include <QObject>
 #include <QSqlDatabase>
-#include <functional>
 
 namespace hb::engine {
 class Connection;
@@ -22,7 +22,7 @@ class DataSet;
 class Database : public QObject {
     Q_OBJECT
 public:
-    using Step = std::function<void(Database&)>;
+    using Step = data::Event<Database&>;
 
     explicit Database(const QString& name, QObject* parent = nullptr);
     ~Database() override;

@@ -70,8 +70,7 @@ int DataSet::fieldIndex(const Field* field) const {
 }
 
 void DataSet::run(const Event& event) {
-    if (event)
-        event(*this);
+    event(*this);
 }
 
 void DataSet::checkActive() const {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "data/event.h"
 #include "data/field.h"
 #include "platform/errors.h"
 
@@ -23,7 +24,7 @@ enum class DataSetState { Inactive, Browse, Edit, Insert };
 class DataSet : public QObject {
     Q_OBJECT
 public:
-    using Event = std::function<void(DataSet&)>;
+    using Event = data::Event<DataSet&>;
     using Bookmark = QVariant;
 
     explicit DataSet(const QString& name, QObject* parent = nullptr);

@@ -22,7 +22,8 @@ public:
     QStringList passwords() const { return m_passwords; }
     // Asks for the password of a protected local table that no listed password opens (the
     // application's dialog seam); nullopt when the user cancels. Unset, nobody is asked.
-    std::function<std::optional<QString>(const QString& tableName)> passwordPrompt;
+    using PasswordPrompt = std::function<std::optional<QString>(const QString& tableName)>;
+    PasswordPrompt passwordPrompt;
 
     Database* findDatabase(const QString& databaseName) const; // without regard to case
     void registerDatabase(Database* db);

@@ -24,7 +24,7 @@ struct AliasConfig {
 QString engineConfigPath();
 // Writes `config` to engineConfigPath(); false when it cannot. A configuration that names a
 // password (a PASSWORD setting that is not empty) is readable by its owner only.
-bool saveEngineConfig(const platform::IniFile& config);
+[[nodiscard]] bool saveEngineConfig(const platform::IniFile& config);
 std::optional<AliasConfig> findAlias(const QString& name); // without regard to case
 void writeAlias(const AliasConfig& alias);                 // the installer's; replaces
 QString driverName(Driver driver);                         // "LOCAL", "SQLITE", "POSTGRES"

@@ -21,9 +21,9 @@ public:
 private:
     struct Token {
         enum class Kind { AnyRun, One, Char, Class } kind;
-        char32_t ch = 0;                                   // Char: case-folded
-        bool negated = false;                              // Class
-        std::vector<std::pair<char32_t, char32_t>> ranges; // Class: case-folded, inclusive
+        char32_t ch = 0;                                     // Char: case-folded
+        bool negated = false;                                // Class
+        std::vector<std::pair<char32_t, char32_t>> ranges{}; // Class: case-folded, inclusive
         // AnyRun: the rarest character among the tokens up to the next run, and how many
         // tokens after the run it stands (-1: none), where the run may end is found by it.
         char32_t anchor = 0;

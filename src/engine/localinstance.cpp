@@ -135,7 +135,12 @@ public:
         if (!m_committed)
             m_db.rollback();
     }
-    void commit() { m_committed = m_db.commit(); }
+    void commit() {
+        if (!m_db.commit())
+            throw DatabaseError(QStringLiteral("The server's catalog cannot be written: %1")
+                                    .arg(m_db.lastError().text()));
+        m_committed = true;
+    }
 
 private:
     QSqlDatabase m_db;

@@ -21,9 +21,10 @@ public:
     bool load(const QString& path); // false when the file cannot be read
     // Writes atomically; false on failure. A rewritten file keeps its mode unless `permissions`
     // name one.
-    bool save(const QString& path,
-              std::optional<QFileDevice::Permissions> permissions = std::nullopt) const;
-    bool save() const { return save(m_path); }
+    [[nodiscard]] bool
+    save(const QString& path,
+         std::optional<QFileDevice::Permissions> permissions = std::nullopt) const;
+    [[nodiscard]] bool save() const { return save(m_path); }
     QString path() const { return m_path; }
 
     QStringList sections() const;

@@ -1,5 +1,6 @@
 #include "platform/machine.h"
 
+#include "platform/errors.h"
 #include "platform/inifile.h"
 
 #include <QCoreApplication>
@@ -16,6 +17,7 @@
 #include <poll.h>
 #include <sys/syscall.h>
 #include <unistd.h>
+#include <utility>
 
 namespace hb::platform {
 
@@ -119,7 +121,9 @@ void writeRegistryString(const QString& key, const QString& valueName, const QSt
     IniFile registry(registryPath());
     registry.setValue(key, valueName, value);
     QDir().mkpath(machineRoot());
-    registry.save(registryPath());
+    if (!registry.save(registryPath()))
+        throw Error(QStringLiteral("The registry file %1 cannot be written.")
+                        .arg(QDir::toNativeSeparators(registryPath())));
 }
 
 namespace {
@@ -139,8 +143,8 @@ QString programFolder() {
         .section(QLatin1Char('/'), 0, -2);
 }
 
-void setProgramFolder(const QString& folder) {
-    programFolderOverride() = folder;
+QString setProgramFolder(QString folder) {
+    return std::exchange(programFolderOverride(), std::move(folder));
 }
 
 QString findProgram(const QString& program) {
@@ -218,12 +222,12 @@ bool shellExecuteAndWait(const QString& program, const QString& parameters, int 
     return true;
 }
 
-void setWaitingLauncher(WaitingLauncher launcher) {
-    waitingLauncherSlot() = std::move(launcher);
+WaitingLauncher setWaitingLauncher(WaitingLauncher launcher) {
+    return std::exchange(waitingLauncherSlot(), std::move(launcher));
 }
 
-void setLauncher(Launcher launcher) {
-    launcherSlot() = std::move(launcher);
+Launcher setLauncher(Launcher launcher) {
+    return std::exchange(launcherSlot(), std::move(launcher));
 }
 
 void pause(int milliseconds) {
@@ -233,8 +237,8 @@ void pause(int milliseconds) {
         QThread::msleep(static_cast<unsigned long>(milliseconds));
 }
 
-void setPauseFunction(PauseFunction fn) {
-    pauseSlot() = std::move(fn);
+PauseFunction setPauseFunction(PauseFunction fn) {
+    return std::exchange(pauseSlot(), std::move(fn));
 }
 
 } // namespace hb::platform

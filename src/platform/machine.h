@@ -30,14 +30,16 @@ std::optional<QString> readRegistryString(const QString& key, const QString& val
 // it can (or is simply not there). A registry that cannot be read reads as empty.
 QString registryProblem();
 
-// Writes a registry value; only the installer and tests use it.
+// Writes a registry value; only the installer and tests use it. Throws hb::Error, naming the
+// file, when it cannot be written.
 void writeRegistryString(const QString& key, const QString& valueName, const QString& value);
 
 // The folder of the running executable, where the program's own files (language files, the
 // local warning page) are found.
 QString programFolder();
-// Tests put a throwaway folder in its place; empty restores the executable's own.
-void setProgramFolder(const QString& folder);
+// Tests put a throwaway folder in its place (see ScopedHook); empty stands for the
+// executable's own. Returns the folder set before.
+QString setProgramFolder(QString folder);
 
 // Starts `program` through the shell, detached and without waiting: looked up in the program's
 // folder, then on PATH; a name ending in ".exe" that is not found is looked up again without
@@ -51,17 +53,18 @@ bool shellExecute(const QString& program, const QString& parameters);
 // program cannot be found or started.
 bool shellExecuteAndWait(const QString& program, const QString& parameters, int timeoutMs);
 
-// Tests replace how programs are started (record, or run and wait) and how pauses pass.
+// Tests replace how programs are started (record, or run and wait) and how pauses pass, through
+// a ScopedHook. Each setter returns the hook it replaced; an empty one stands for the real one.
 using Launcher = std::function<bool(const QString& executable, const QStringList& arguments)>;
-void setLauncher(Launcher launcher); // empty restores the real one
+Launcher setLauncher(Launcher launcher);
 // The launch that waits; unset, an installed launcher serves it as well.
 using WaitingLauncher =
     std::function<bool(const QString& executable, const QStringList& arguments, int timeoutMs)>;
-void setWaitingLauncher(WaitingLauncher launcher); // empty restores the real one
-QString findProgram(const QString& program);       // empty when not found
+WaitingLauncher setWaitingLauncher(WaitingLauncher launcher);
+QString findProgram(const QString& program); // empty when not found
 
 using PauseFunction = std::function<void(int milliseconds)>;
 void pause(int milliseconds);
-void setPauseFunction(PauseFunction fn); // empty restores the real one
+PauseFunction setPauseFunction(PauseFunction fn);
 
 } // namespace hb::platform

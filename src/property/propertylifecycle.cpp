@@ -12,24 +12,15 @@ namespace hb::property {
 
 PropertyLifecycle::PropertyLifecycle(PropertyData& data, const lang::MessageTable& messages,
                                      QObject* parent)
-    : QObject(parent), m_data(data), m_table(data.PropertyTable), m_messages(messages) {
-    m_data.PropertyTable->afterPost = [this](data::DataSet& table) {
-        PropertyTableAfterPost(table);
-    };
-    m_data.PropertyTable->beforeDelete = [this](data::DataSet& table) {
-        PropertyTableBeforeDelete(table);
-    };
+    : QObject(parent), m_data(data), m_messages(messages) {
+    data::DataSet& table = *m_data.PropertyTable;
+    m_handlers.push_back(
+        table.afterPost.subscribe([this](data::DataSet& t) { PropertyTableAfterPost(t); }));
+    m_handlers.push_back(
+        table.beforeDelete.subscribe([this](data::DataSet& t) { PropertyTableBeforeDelete(t); }));
     // Rows re-read from the server (a refresh, a change given up after a refusal) show in the
     // list as well.
-    m_data.PropertyTable->afterRefresh = [this](data::DataSet&) { rereadList(); };
-}
-
-PropertyLifecycle::~PropertyLifecycle() {
-    if (m_table) {
-        m_table->afterPost = nullptr;
-        m_table->beforeDelete = nullptr;
-        m_table->afterRefresh = nullptr;
-    }
+    m_handlers.push_back(table.afterRefresh.subscribe([this](data::DataSet&) { rereadList(); }));
 }
 
 void PropertyLifecycle::rereadList() {

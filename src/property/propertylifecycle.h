@@ -3,7 +3,7 @@
 #include "data/dataset.h"
 
 #include <QObject>
-#include <QPointer>
+#include <vector>
 
 namespace hb::lang {
 class MessageTable;
@@ -22,7 +22,6 @@ class PropertyLifecycle : public QObject {
 public:
     PropertyLifecycle(PropertyData& data, const lang::MessageTable& messages,
                       QObject* parent = nullptr);
-    ~PropertyLifecycle() override;
 
     // "Delete": a new, never-posted row is dropped without a question; otherwise the property
     // and its tasks go in one transaction, or nothing goes.
@@ -36,8 +35,9 @@ private:
     void rereadList();
 
     PropertyData& m_data;
-    QPointer<data::DataSet> m_table; // the window may free its datasets first
     const lang::MessageTable& m_messages;
+    // Ends with this object; harmless when the window freed its datasets first.
+    std::vector<data::DataSet::Event::Subscription> m_handlers;
 };
 
 } // namespace hb::property

@@ -13,8 +13,8 @@ DocumentDatabase::DocumentDatabase(LocalSettingsTable& settings, QObject* parent
     setDatabaseName(QStringLiteral("RE"));
     setLoginPrompt(false);
     params() = data::Params({QStringLiteral("USER NAME=quorlen"), QStringLiteral("password=")});
-    beforeConnect = [this](data::Database&) { DocumentDatabaseBeforeConnect(); };
-    afterConnect = [this](data::Database&) { DocumentDatabaseAfterConnect(); };
+    beforeConnect.add([this](data::Database&) { DocumentDatabaseBeforeConnect(); });
+    afterConnect.add([this](data::Database&) { DocumentDatabaseAfterConnect(); });
 }
 
 void DocumentDatabase::DocumentDatabaseBeforeConnect() {

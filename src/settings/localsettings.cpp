@@ -1,7 +1,7 @@
 #include "settings/localsettings.h"
 
 #include "platform/machine.h"
-#include "settings/paradoxwriter.h"
+#include "settings/paradox/paradoxwriter.h"
 
 namespace hb::settings {
 

@@ -4,7 +4,7 @@
 #include "platform/errors.h"
 #include "platform/machine.h"
 #include "settings/localsettings.h"
-#include "settings/paradoxfile.h"
+#include "settings/paradox/paradoxfile.h"
 
 #include <QFileInfo>
 

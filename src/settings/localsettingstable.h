@@ -1,7 +1,7 @@
 #pragma once
 
 #include "data/dataset.h"
-#include "settings/paradoxtypes.h"
+#include "settings/paradox/paradoxtypes.h"
 
 namespace hb::settings {
 

@@ -10,6 +10,7 @@
 #include <QPixmap>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
+#include <utility>
 
 namespace hb::widgets {
 namespace {
@@ -109,8 +110,8 @@ Dialogs& dialogs() {
     return current ? *current : realDialogs();
 }
 
-void setDialogs(Dialogs* replacement) {
-    current = replacement;
+Dialogs* setDialogs(Dialogs* replacement) {
+    return std::exchange(current, replacement);
 }
 
 } // namespace hb::widgets

@@ -32,13 +32,13 @@ struct FileFilter {
 
 // What a file chooser asks.
 struct FileRequest {
-    QString caption;
-    QString folder;
-    QString filter; // "Pictures (*.jpg *.png);;All files (*)"
+    QString caption{};
+    QString folder{};
+    QString filter{}; // "Pictures (*.jpg *.png);;All files (*)"
     QList<FileFilter>
-        filters; // when given, the type list instead of `filter`, starting on the first
+        filters{}; // when given, the type list instead of `filter`, starting on the first
     // When given, a preview beside the list shows what it makes of the selected file.
-    std::function<QImage(const QString& path)> preview;
+    std::function<QImage(const QString& path)> preview{};
 };
 
 // Every modal question the program puts to the user goes through here, so that tests can answer
@@ -63,7 +63,8 @@ public:
 
 // The dialogs in use: the real ones unless a test installed its own.
 Dialogs& dialogs();
-// Installs `replacement`; nullptr restores the real dialogs. The caller keeps ownership.
-void setDialogs(Dialogs* replacement);
+// Installs `replacement` (nullptr stands for the real dialogs) and returns the dialogs it
+// replaced. The caller keeps ownership; tests install theirs through a ScopedHook.
+Dialogs* setDialogs(Dialogs* replacement);
 
 } // namespace hb::widgets

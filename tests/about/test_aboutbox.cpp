@@ -1,6 +1,6 @@
 #include "about/aboutbox.h"
+#include "scripteddialogs.h"
 #include "widgets/dialogs.h"
-#include "widgets/scripteddialogs.h"
 
 #include <QApplication>
 #include <QFrame>

@@ -10,8 +10,8 @@
 #include "platform/errors.h"
 #include "platform/machine.h"
 #include "property/propertydata.h"
+#include "scripteddialogs.h"
 #include "settings/documentdatabase.h"
-#include "widgets/scripteddialogs.h"
 
 #include <QApplication>
 #include <QFile>

@@ -5,9 +5,9 @@
 #include "browsertestmain.h"
 #include "data/session.h"
 #include "property/propertydata.h"
+#include "scripteddialogs.h"
 #include "settings/documentdatabase.h"
 #include "temproot.h"
-#include "widgets/scripteddialogs.h"
 
 #include <QFrame>
 #include <QLayout>

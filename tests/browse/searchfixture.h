@@ -5,12 +5,12 @@
 #include "office.h"
 #include "pgserver.h"
 #include "property/propertydata.h"
+#include "scripteddialogs.h"
 #include "settings/documentdatabase.h"
 #include "settings/localsettingstable.h"
 #include "widgets/gridcolumn.h"
 #include "widgets/griddateeditor.h"
 #include "widgets/gridtableview.h"
-#include "widgets/scripteddialogs.h"
 
 #include <QLineEdit>
 #include <QPushButton>
@@ -80,7 +80,7 @@ struct Workstation {
         for (const Seed& seed : Properties)
             add(seed);
         data.PropertyTable->first();
-        data.PropertyTable->afterPost = [this](data::DataSet&) { ++posts; };
+        data.PropertyTable->afterPost.add([this](data::DataSet&) { ++posts; });
         propertyTab = new QWidget;
         queryTab = new QWidget;
         pages.addTab(propertyTab, QStringLiteral("Property"));

@@ -3,6 +3,7 @@
 #include "browse/propertylistpanel.h"
 #include "office.h"
 #include "property/propertydata.h"
+#include "scripteddialogs.h"
 #include "settings/documentdatabase.h"
 #include "settings/localsettingstable.h"
 #include "widgets/grid.h"
@@ -10,7 +11,6 @@
 #include "widgets/gridroles.h"
 #include "widgets/gridtableview.h"
 #include "widgets/groupingproxymodel.h"
-#include "widgets/scripteddialogs.h"
 
 #include <QHeaderView>
 #include <QSqlQuery>
@@ -54,14 +54,14 @@ struct Workstation {
             for (const Seed& seed : Properties)
                 add(seed);
         data.PropertyTable->first();
-        data.PropertyTable->afterPost = [this](data::DataSet& table) {
+        data.PropertyTable->afterPost.add([this](data::DataSet& table) {
             ++posts;
             data::DataSet::Bookmark mark = table.bookmark();
             data.PropertyListQuery->close();
             data.PropertyListQuery->open();
             table.gotoBookmark(mark);
             table.freeBookmark(mark);
-        };
+        });
     }
     ~Workstation() {
         panel.reset();

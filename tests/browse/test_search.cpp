@@ -8,6 +8,7 @@
 #include "pgserver.h"
 #include "platform/errors.h"
 #include "property/propertydata.h"
+#include "scripteddialogs.h"
 #include "searchfixture.h"
 #include "settings/documentdatabase.h"
 #include "settings/localsettingstable.h"
@@ -19,7 +20,6 @@
 #include "widgets/gridroles.h"
 #include "widgets/gridtableview.h"
 #include "widgets/groupingproxymodel.h"
-#include "widgets/scripteddialogs.h"
 
 #include <QHeaderView>
 #include <QLabel>

@@ -30,6 +30,9 @@ private slots:
     void dataSourceWritesBeforePost();
     void rowValuesShowPendingRecord();
     void locateAndBookmarks();
+    void everySubscriberRunsInOrder();
+    void throwingSubscriberStopsTheStep();
+    void subscriptionEndsWithItsOwner();
 
 private:
     std::unique_ptr<DataFixture> m_fixture;
@@ -64,23 +67,23 @@ void TestDataSet::record(data::DataSet& ds) {
     const auto hook = [this](const char* name) {
         return [this, name](data::DataSet&) { m_events << QString::fromLatin1(name); };
     };
-    ds.beforeOpen = hook("beforeOpen");
-    ds.afterOpen = hook("afterOpen");
-    ds.beforeClose = hook("beforeClose");
-    ds.afterClose = hook("afterClose");
-    ds.beforeInsert = hook("beforeInsert");
-    ds.afterInsert = hook("afterInsert");
-    ds.beforeEdit = hook("beforeEdit");
-    ds.afterEdit = hook("afterEdit");
-    ds.beforePost = hook("beforePost");
-    ds.afterPost = hook("afterPost");
-    ds.beforeCancel = hook("beforeCancel");
-    ds.afterCancel = hook("afterCancel");
-    ds.beforeDelete = hook("beforeDelete");
-    ds.afterDelete = hook("afterDelete");
-    ds.beforeScroll = hook("beforeScroll");
-    ds.afterScroll = hook("afterScroll");
-    ds.onNewRecord = hook("onNewRecord");
+    ds.beforeOpen.add(hook("beforeOpen"));
+    ds.afterOpen.add(hook("afterOpen"));
+    ds.beforeClose.add(hook("beforeClose"));
+    ds.afterClose.add(hook("afterClose"));
+    ds.beforeInsert.add(hook("beforeInsert"));
+    ds.afterInsert.add(hook("afterInsert"));
+    ds.beforeEdit.add(hook("beforeEdit"));
+    ds.afterEdit.add(hook("afterEdit"));
+    ds.beforePost.add(hook("beforePost"));
+    ds.afterPost.add(hook("afterPost"));
+    ds.beforeCancel.add(hook("beforeCancel"));
+    ds.afterCancel.add(hook("afterCancel"));
+    ds.beforeDelete.add(hook("beforeDelete"));
+    ds.afterDelete.add(hook("afterDelete"));
+    ds.beforeScroll.add(hook("beforeScroll"));
+    ds.afterScroll.add(hook("afterScroll"));
+    ds.onNewRecord.add(hook("onNewRecord"));
 }
 
 void TestDataSet::openAndCloseAreIdempotent() {
@@ -256,7 +259,7 @@ void TestDataSet::cancelInsertReturnsToRow() {
 
 void TestDataSet::failedNewRecordStepCancels() {
     m_table->open();
-    m_table->onNewRecord = [](data::DataSet&) { throw DatabaseError("no"); };
+    m_table->onNewRecord.add([](data::DataSet&) { throw DatabaseError("no"); });
     QVERIFY_THROWS_EXCEPTION(DatabaseError, m_table->insert());
     QCOMPARE(m_table->state(), DataSetState::Browse);
     QCOMPARE(m_table->fieldByName("Description")->asString(), QString("House 1"));
@@ -335,6 +338,63 @@ void TestDataSet::locateAndBookmarks() {
     m_table->refresh();
     QVERIFY(!m_table->bookmarkValid(third));
     QVERIFY_THROWS_EXCEPTION(DatabaseError, m_table->gotoBookmark(third));
+}
+
+void TestDataSet::everySubscriberRunsInOrder() {
+    QStringList runs;
+    m_table->afterPost.add([&](data::DataSet&) { runs << "first"; });
+    m_table->afterPost.add([&](data::DataSet&) { runs << "second"; });
+    m_table->open();
+    m_table->edit();
+    m_table->fieldByName("Rooms")->setValue(7);
+    m_table->post();
+    QCOMPARE(runs, QStringList({"first", "second"}));
+}
+
+void TestDataSet::throwingSubscriberStopsTheStep() {
+    QStringList runs;
+    m_table->beforePost.add([&](data::DataSet&) {
+        runs << "refuses";
+        throw DatabaseError("not now");
+    });
+    m_table->beforePost.add([&](data::DataSet&) { runs << "later"; });
+    m_table->afterPost.add([&](data::DataSet&) { runs << "posted"; });
+    m_table->open();
+    m_table->edit();
+    m_table->fieldByName("Rooms")->setValue(7);
+    QVERIFY_THROWS_EXCEPTION(DatabaseError, m_table->post());
+    QCOMPARE(runs, QStringList({"refuses"}));
+    QCOMPARE(m_table->state(), DataSetState::Edit);
+    QCOMPARE(m_fixture->scalar("SELECT Rooms FROM Property WHERE Id = 1").toInt(), 1);
+}
+
+void TestDataSet::subscriptionEndsWithItsOwner() {
+    QStringList runs;
+    m_table->open();
+    m_table->afterScroll.add([&](data::DataSet&) { runs << "kept"; });
+    {
+        const auto scoped =
+            m_table->afterScroll.subscribe([&](data::DataSet&) { runs << "scoped"; });
+        m_table->next();
+    }
+    m_table->next();
+    QCOMPARE(runs, QStringList({"kept", "scoped", "kept"}));
+
+    // A handler that ends a later one while the event runs: the later one no longer runs.
+    runs.clear();
+    data::DataSet::Event::Subscription later;
+    const auto ender = m_table->afterScroll.subscribe([&](data::DataSet&) {
+        runs << "ender";
+        later.reset();
+    });
+    later = m_table->afterScroll.subscribe([&](data::DataSet&) { runs << "later"; });
+    m_table->first();
+    QCOMPARE(runs, QStringList({"kept", "ender"}));
+
+    // Outliving the dataset is harmless.
+    auto outliving = m_table->afterScroll.subscribe([](data::DataSet&) {});
+    m_table.reset();
+    outliving.reset();
 }
 
 QTEST_GUILESS_MAIN(TestDataSet)

@@ -254,14 +254,14 @@ void TestQuery::execSqlRunsAndReportsErrors() {
 
 void TestQuery::connectRunsStepsOnce() {
     QStringList steps;
-    m_db->beforeConnect = [&](data::Database& db) {
+    m_db->beforeConnect.add([&](data::Database& db) {
         steps << "before";
         QVERIFY(!db.connected());
-    };
-    m_db->afterConnect = [&](data::Database& db) {
+    });
+    m_db->afterConnect.add([&](data::Database& db) {
         steps << "after";
         QVERIFY(db.connected());
-    };
+    });
     m_db->open();
     m_db->open(); // a standing connection: nothing at all
     QCOMPARE(steps, QStringList({"before", "after"}));
@@ -283,11 +283,11 @@ void TestQuery::failedAfterConnectLeavesConnectionStanding() {
     broken.setTableName("dbo.Missing");
     broken.setFieldDefs({{"IISServer", FieldType::Text, 80}});
     int afterRuns = 0;
-    m_db->afterConnect = [&](data::Database&) {
+    m_db->afterConnect.add([&](data::Database&) {
         ++afterRuns;
         first.open();
         broken.open();
-    };
+    });
     QVERIFY_THROWS_EXCEPTION(DatabaseError, m_db->open());
     QVERIFY(m_db->connected());
     QVERIFY(first.active());
@@ -298,7 +298,7 @@ void TestQuery::failedAfterConnectLeavesConnectionStanding() {
 
 void TestQuery::loginParametersReachEngine() {
     // A failing before-connect step ends the connect before the engine is asked.
-    m_db->beforeConnect = [](data::Database&) { throw DatabaseError("settings table missing"); };
+    m_db->beforeConnect.add([](data::Database&) { throw DatabaseError("settings table missing"); });
     try {
         m_db->open();
         QFAIL("connected");

@@ -1,4 +1,5 @@
 #include "platform/machine.h"
+#include "platform/scopedhook.h"
 #include "temproot.h"
 
 #include <QDir>
@@ -17,6 +18,7 @@ private slots:
     void registryValues();
     void programsAreFoundBesideTheProgramThenOnPath();
     void pausesAndLaunchesGoThroughTheirSeams();
+    void scopedHooksPutBackWhatWasThere();
     void waitingLaunchWaitsForTheEndWithinItsBound_data();
     void waitingLaunchWaitsForTheEndWithinItsBound();
     void waitingLaunchGoesThroughItsSeam();
@@ -87,24 +89,60 @@ void MachineTest::programsAreFoundBesideTheProgramThenOnPath() {
 
 void MachineTest::pausesAndLaunchesGoThroughTheirSeams() {
     QList<int> pauses;
-    setPauseFunction([&](int ms) { pauses << ms; });
-    pause(5000);
-    pause(1000);
-    setPauseFunction({});
+    {
+        const ScopedHook counted(setPauseFunction, [&](int ms) { pauses << ms; });
+        pause(5000);
+        pause(1000);
+    }
+    pause(0); // the real pause again
     QCOMPARE(pauses, (QList<int>{5000, 1000}));
 
     QString launched;
     QStringList args;
-    setLauncher([&](const QString& exe, const QStringList& a) {
+    const ScopedHook recorded(setLauncher, [&](const QString& exe, const QStringList& a) {
         launched = exe;
         args = a;
         return true;
     });
     QVERIFY(shellExecute(QStringLiteral("sh.exe"),
                          QStringLiteral("-E -S(local)\\msde -iC:\\temp.sql -oC:\\temp.log")));
-    setLauncher({});
     QVERIFY(launched.endsWith(QLatin1String("/sh")));
     QCOMPARE(args, (QStringList{"-E", "-S(local)\\msde", "-iC:\\temp.sql", "-oC:\\temp.log"}));
+}
+
+void MachineTest::scopedHooksPutBackWhatWasThere() {
+    QStringList calls;
+    const auto recorder = [&](const QString& name) {
+        return [&calls, name](const QString&, const QStringList&) {
+            calls << name;
+            return true;
+        };
+    };
+    {
+        const ScopedHook outer(setLauncher, recorder(QStringLiteral("outer")));
+        {
+            const ScopedHook inner(setLauncher, recorder(QStringLiteral("inner")));
+            QVERIFY(shellExecute(QStringLiteral("sh.exe"), QString()));
+        }
+        QVERIFY(shellExecute(QStringLiteral("sh.exe"), QString()));
+    }
+    QCOMPARE(calls, (QStringList{"inner", "outer"}));
+    QVERIFY(!setLauncher({})); // the real one again
+
+    // A hook held in a variable.
+    std::function<int()> hook = [] { return 1; };
+    {
+        const ScopedHook replaced(hook, [] { return 2; });
+        QCOMPARE(hook(), 2);
+    }
+    QCOMPARE(hook(), 1);
+
+    const QString folder = programFolder();
+    {
+        const ScopedHook moved(setProgramFolder, QStringLiteral("/nowhere"));
+        QCOMPARE(programFolder(), QStringLiteral("/nowhere"));
+    }
+    QCOMPARE(programFolder(), folder);
 }
 
 void MachineTest::waitingLaunchWaitsForTheEndWithinItsBound_data() {
@@ -133,22 +171,21 @@ void MachineTest::waitingLaunchWaitsForTheEndWithinItsBound() {
 
 void MachineTest::waitingLaunchGoesThroughItsSeam() {
     QStringList calls;
-    setLauncher([&](const QString& exe, const QStringList& a) {
+    const ScopedHook launcher(setLauncher, [&](const QString& exe, const QStringList& a) {
         calls << QStringLiteral("launch %1 %2").arg(QFileInfo(exe).fileName(), a.join(' '));
         return true;
     });
     // Without a waiting launcher of its own, a test's launcher serves the waiting launch too.
     QVERIFY(shellExecuteAndWait(QStringLiteral("sh.exe"), QStringLiteral("-x"), 1000));
-    setWaitingLauncher([&](const QString& exe, const QStringList& a, int bound) {
-        calls << QStringLiteral("wait %1 %2 %3")
-                     .arg(QFileInfo(exe).fileName(), a.join(' '))
-                     .arg(bound);
-        return false;
-    });
+    const ScopedHook waiting(setWaitingLauncher,
+                             [&](const QString& exe, const QStringList& a, int bound) {
+                                 calls << QStringLiteral("wait %1 %2 %3")
+                                              .arg(QFileInfo(exe).fileName(), a.join(' '))
+                                              .arg(bound);
+                                 return false;
+                             });
     QVERIFY(!shellExecuteAndWait(QStringLiteral("sh.exe"), QStringLiteral("-y"), 2000));
     QVERIFY(shellExecute(QStringLiteral("sh.exe"), QStringLiteral("-z")));
-    setWaitingLauncher({});
-    setLauncher({});
     QCOMPARE(calls, (QStringList{"launch sh -x", "wait sh -y 2000", "launch sh -z"}));
 }
 

@@ -5,9 +5,9 @@
 #include "property/propertyactions.h"
 #include "property/propertydata.h"
 #include "property/propertypage.h"
+#include "scripteddialogs.h"
 #include "settings/documentdatabase.h"
 #include "settings/localsettingstable.h"
-#include "widgets/scripteddialogs.h"
 
 #include <QApplication>
 #include <QGroupBox>

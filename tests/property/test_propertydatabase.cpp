@@ -78,7 +78,7 @@ void PropertyDatabaseTest::connectTakesTheLoginAndOpensTheTablesInOrder() {
     Workstation ws;
     QStringList opened;
     for (data::DataSet* table : ws.data.tablesInOpenOrder())
-        table->afterOpen = [&](data::DataSet& ds) { opened << ds.objectName(); };
+        table->afterOpen.add([&](data::DataSet& ds) { opened << ds.objectName(); });
     ws.database.open();
     QVERIFY(ws.database.connected());
     QCOMPARE(opened, (QStringList{"PropertyTable", "TaskTable", "GarageTypeLooTable",

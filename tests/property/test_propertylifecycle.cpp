@@ -2,10 +2,12 @@
 // together or nothing; "New" settles the row; a post re-reads the list and returns to the row;
 // a refused post keeps the user's values.
 #include "editorfixture.h"
+#include "platform/scopedhook.h"
 #include "widgets/dbtextedit.h"
 
 #include <QMessageBox>
 #include <QTimer>
+#include <optional>
 
 using namespace hb;
 using data::DataSetState;
@@ -104,11 +106,11 @@ void PropertyLifecycleTest::declinedDeleteLeavesEverything() {
     const DataSetState state = o.table().state();
     const QString shown = description->text();
 
-    std::unique_ptr<widgets::ScriptedDialogs> none;
+    std::optional<platform::ScopedHook<widgets::Dialogs*>> realBox;
     if (answer >= 0) {
         o.dialogs.answerMessage(QMessageBox::StandardButton(answer));
     } else {
-        widgets::setDialogs(nullptr); // the real box
+        realBox.emplace(widgets::setDialogs, nullptr);
         QTimer::singleShot(0, [] {
             QWidget* box = QApplication::activeModalWidget();
             if (box)
@@ -116,7 +118,7 @@ void PropertyLifecycleTest::declinedDeleteLeavesEverything() {
         });
     }
     QTest::mouseClick(o.deleteButton, Qt::LeftButton);
-    widgets::setDialogs(&o.dialogs);
+    realBox.reset();
 
     QCOMPARE(o.dialogs.asked().size(), answer >= 0 ? 1 : 0); // no further message
     QCOMPARE(o.count("SELECT COUNT(*) FROM dbo.Property WHERE Id = ?", {id}), 1);
@@ -161,9 +163,8 @@ void PropertyLifecycleTest::failingRowDeleteKeepsTheTasks() {
 void PropertyLifecycleTest::postedNewPropertyIsCurrentAndListed() {
     EditorOffice o(5);
     // The list panel moves the table to the list's focused row whenever the list reopens.
-    o.data.PropertyListQuery->afterOpen = [&](data::DataSet& list) {
-        o.table().findKey({list.fieldByName("Id")->value()});
-    };
+    o.data.PropertyListQuery->afterOpen.add(
+        [&](data::DataSet& list) { o.table().findKey({list.fieldByName("Id")->value()}); });
     QTest::mouseClick(o.newButton, Qt::LeftButton);
     auto* description = qobject_cast<QLineEdit*>(o.control("cxDBTextEdit1"));
     o.focus(description);
@@ -216,7 +217,7 @@ void PropertyLifecycleTest::deleteIsDisabledOnAnEmptyTable() {
 void PropertyLifecycleTest::refusedPostKeepsTheUsersValues() {
     EditorOffice o(2);
     int reopened = 0;
-    o.data.PropertyListQuery->afterOpen = [&](data::DataSet&) { ++reopened; };
+    o.data.PropertyListQuery->afterOpen.add([&](data::DataSet&) { ++reopened; });
     auto* description = qobject_cast<QLineEdit*>(o.control("cxDBTextEdit1"));
     auto* rooms = qobject_cast<QLineEdit*>(o.control("cxDBTextEdit4"));
     o.focus(description);

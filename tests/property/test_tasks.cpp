@@ -4,6 +4,7 @@
 #include "office.h"
 #include "property/propertydata.h"
 #include "property/taskgrid.h"
+#include "scripteddialogs.h"
 #include "settings/documentdatabase.h"
 #include "settings/localsettingstable.h"
 #include "widgets/editinggridview.h"
@@ -11,7 +12,6 @@
 #include "widgets/gridroles.h"
 #include "widgets/gridtableview.h"
 #include "widgets/newitemrowmodel.h"
-#include "widgets/scripteddialogs.h"
 
 #include <QApplication>
 #include <QHeaderView>
@@ -325,9 +325,11 @@ void TaskGridTest::everyPropertyStepSettlesTheTaskRowFirst() {
 
     // What the server holds when the property's own step begins.
     QList<StoredTask> atStep;
-    const data::DataSet::Event record = [&](data::DataSet&) { atStep = o.stored(); };
-    property.beforeEdit = property.beforePost = property.beforeInsert = record;
-    property.beforeDelete = property.beforeScroll = record;
+    const data::DataSet::Event::Handler record = [&](data::DataSet&) { atStep = o.stored(); };
+    for (data::DataSet::Event* event :
+         {&property.beforeEdit, &property.beforePost, &property.beforeInsert,
+          &property.beforeDelete, &property.beforeScroll})
+        event->add(record);
     if (step == QLatin1String("edit"))
         property.edit();
     else if (step == QLatin1String("post"))

@@ -1,8 +1,9 @@
 #include "data/field.h"
 #include "data/session.h"
-#include "paradoxfixtures.h"
+#include "paradox/paradoxfixtures.h"
 #include "platform/errors.h"
 #include "platform/machine.h"
+#include "platform/scopedhook.h"
 #include "settings/localsettings.h"
 #include "settings/localsettingstable.h"
 #include "temproot.h"
@@ -11,12 +12,14 @@
 #include <QFileInfo>
 #include <QtTest>
 #include <memory>
+#include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
 
 using namespace hb::settings;
 using namespace fixtures;
 using hb::data::Session;
+using hb::platform::ScopedHook;
 
 namespace {
 
@@ -61,13 +64,11 @@ private:
 void TestLocalSettings::init() {
     m_root = std::make_unique<TempMachineRoot>();
     Session::defaultSession().removeAllPasswords();
-    Session::defaultSession().passwordPrompt = nullptr;
     m_prompts.clear();
 }
 
 void TestLocalSettings::cleanup() {
     Session::defaultSession().removeAllPasswords();
-    Session::defaultSession().passwordPrompt = nullptr;
     m_root.reset();
 }
 
@@ -140,14 +141,15 @@ void TestLocalSettings::passwordComesFromTheSessionOrThePrompt() {
     Session& session = Session::defaultSession();
     for (const QString& password : sessionPasswords)
         session.addPassword(password);
+    std::optional<ScopedHook<Session::PasswordPrompt>> prompt;
     if (hasPrompt) {
-        session.passwordPrompt = [&](const QString& table) -> std::optional<QString> {
+        prompt.emplace(session.passwordPrompt, [&](const QString& table) -> std::optional<QString> {
             m_prompts << table;
             if (m_prompts.size() > answers.size())
                 return std::nullopt; // asked more often than scripted
             const QString answer = answers.at(m_prompts.size() - 1);
             return answer == Cancel ? std::nullopt : std::optional(answer);
-        };
+        });
     }
 
     LocalSettingsTable table;
@@ -260,7 +262,7 @@ void TestLocalSettings::openingAgainUnderTheSameNameReadsNothingAnew() {
     Session::defaultSession().addPassword(SettingsPassword);
     LocalSettingsTable table;
     int opened = 0;
-    table.beforeOpen = [&](hb::data::DataSet&) { ++opened; };
+    table.beforeOpen.add([&](hb::data::DataSet&) { ++opened; });
     table.setTableName(TablePath);
     table.open();
 
@@ -281,14 +283,13 @@ void TestLocalSettings::openingAgainUnderTheSameNameReadsNothingAnew() {
 
 void TestLocalSettings::beforeOpenStepRunsFirst() {
     writeTable({settingsRow("quorlen", "", "English")});
-    Session::defaultSession().passwordPrompt = [&](const QString& name) {
+    const ScopedHook prompt(Session::defaultSession().passwordPrompt, [&](const QString& name) {
         m_prompts << name;
         return std::optional<QString>();
-    };
+    });
     LocalSettingsTable table;
-    table.beforeOpen = [](hb::data::DataSet&) {
-        Session::defaultSession().addPassword(SettingsPassword);
-    };
+    table.beforeOpen.add(
+        [](hb::data::DataSet&) { Session::defaultSession().addPassword(SettingsPassword); });
     table.setTableName(TablePath);
     table.open();
     QVERIFY(m_prompts.isEmpty());

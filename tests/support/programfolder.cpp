@@ -7,13 +7,8 @@
 #include <pwd.h>
 #include <unistd.h>
 
-TempProgramFolder::TempProgramFolder() {
-    hb::platform::setProgramFolder(m_dir.path());
-}
-
-TempProgramFolder::~TempProgramFolder() {
-    hb::platform::setProgramFolder({});
-}
+TempProgramFolder::TempProgramFolder()
+    : m_installed(hb::platform::setProgramFolder, m_dir.path()) {}
 
 QStringList TempProgramFolder::files() const {
     return QDir(m_dir.path()).entryList(QDir::Files | QDir::Hidden, QDir::Name);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/scopedhook.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QTemporaryDir>
@@ -10,9 +12,6 @@
 class TempProgramFolder {
 public:
     TempProgramFolder();
-    ~TempProgramFolder();
-    TempProgramFolder(const TempProgramFolder&) = delete;
-    TempProgramFolder& operator=(const TempProgramFolder&) = delete;
 
     QString path() const { return m_dir.path(); }
     QString file(const QString& name) const { return m_dir.filePath(name); }
@@ -26,6 +25,7 @@ public:
 
 private:
     QTemporaryDir m_dir;
+    hb::platform::ScopedHook<QString> m_installed;
 };
 
 // While it lives, nothing can be written into `folder`: its permissions forbid writing, and a

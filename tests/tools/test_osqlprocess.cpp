@@ -20,6 +20,7 @@ private slots:
     void attachScriptRunTwiceReportsTheAttachedDatabase();
     void loginScriptThenAttachScript();
     void detachAndDropLoginUndoAndTheScriptRedoes();
+    void fullOutputFileIsTold();
 };
 
 namespace {
@@ -214,6 +215,21 @@ void OsqlProcessTest::detachAndDropLoginUndoAndTheScriptRedoes() {
     LocalInstance instance = LocalInstance::open(Server);
     QVERIFY(instance.findDatabase(Document));
     instance.checkAccess(instance.authenticate(LoginName, {}), Document);
+}
+
+// A log that cannot be written (a full disk) ends the run as a failure that says so.
+void OsqlProcessTest::fullOutputFileIsTold() {
+    if (!QFile::exists(QStringLiteral("/dev/full")))
+        QSKIP("no /dev/full to stand for a full disk");
+    InstalledOffice office;
+    QProcess process;
+    process.start(osqlProgram(),
+                  {QStringLiteral("-E"), QStringLiteral("-S(local)\\msde"), QStringLiteral("-Q"),
+                   QStringLiteral("SELECT name FROM sysdatabases"), QStringLiteral("-o/dev/full")});
+    QVERIFY(process.waitForFinished(60000));
+    QCOMPARE(process.exitCode(), 1);
+    QVERIFY(QString::fromLocal8Bit(process.readAllStandardError())
+                .startsWith(QLatin1String("Cannot write the output file /dev/full: ")));
 }
 
 QTEST_GUILESS_MAIN(OsqlProcessTest)

@@ -33,7 +33,7 @@ struct Seed {
     QString type; // a row of the installed type list, or empty
     QString date; // yyyy-MM-dd, or empty
     bool active = true;
-    QByteArray icon, picture;
+    QByteArray icon{}, picture{};
     QString city = QStringLiteral("Harlow");
 };
 

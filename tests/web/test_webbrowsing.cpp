@@ -1,10 +1,10 @@
 #include "browsertestmain.h"
 #include "platform/machine.h"
+#include "scripteddialogs.h"
 #include "temproot.h"
 #include "web/webaddresses.h"
 #include "web/webpagetab.h"
 #include "webfixture.h"
-#include "widgets/scripteddialogs.h"
 
 #include <QDir>
 #include <QFile>

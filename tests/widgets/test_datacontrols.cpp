@@ -1,10 +1,11 @@
 // The data-aware controls on a real SQLite file: the one protocol they share (typed value
 // pending, written into the column, shown again as stored), and the drop-down calendar of both
 // kinds of date box.
-#include "../data/datafixture.h"
 #include "data/datasource.h"
 #include "data/query.h"
 #include "data/table.h"
+#include "datafixture.h"
+#include "scripteddialogs.h"
 #include "widgets/datedropdown.h"
 #include "widgets/dbcheckbox.h"
 #include "widgets/dbdateedit.h"
@@ -12,7 +13,6 @@
 #include "widgets/dbmemo.h"
 #include "widgets/dbtextedit.h"
 #include "widgets/griddateeditor.h"
-#include "widgets/scripteddialogs.h"
 
 #include <QApplication>
 #include <QCalendarWidget>

@@ -1,11 +1,13 @@
+#include "scripteddialogs.h"
 #include "widgets/dialogs.h"
-#include "widgets/scripteddialogs.h"
 
 #include <QApplication>
 #include <QDialog>
+#include <QMessageBox>
 #include <QPainter>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
+#include <QProcess>
 #include <QPushButton>
 #include <QtTest>
 
@@ -22,6 +24,26 @@ private slots:
     void modalWindowLeftOpenIsRejected();
     void printPreviewDrawsThePages();
     void scriptsNest();
+    void boxThatNeverComesFailsAtOnce_data();
+    void boxThatNeverComesFailsAtOnce();
+};
+
+// Tests that are meant to fail, each run in a process of its own by the test above.
+class FailingScripts : public QObject {
+    Q_OBJECT
+private slots:
+    void modalPastTheSeam() {
+        ScriptedDialogs script;
+        QMessageBox box(QMessageBox::Warning, QStringLiteral("Stray"), QStringLiteral("Nobody"),
+                        QMessageBox::Ok);
+        box.setObjectName(QStringLiteral("StrayBox"));
+        box.exec(); // past the seam: nothing would ever press a button
+    }
+    void answerNeverAsked() {
+        ScriptedDialogs script;
+        script.answerModal([](QDialog&) {});
+        script.answerMessage(QMessageBox::Yes);
+    }
 };
 
 void TestDialogs::unansweredQuestionsCommitToNothing() {
@@ -134,5 +156,44 @@ void TestDialogs::scriptsNest() {
     QCOMPARE(&dialogs(), static_cast<hb::widgets::Dialogs*>(&outer));
 }
 
-QTEST_MAIN(TestDialogs)
+void TestDialogs::boxThatNeverComesFailsAtOnce_data() {
+    QTest::addColumn<QString>("scenario");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("modal window past the seam")
+        << "modalPastTheSeam"
+        << "A modal window came up past the dialog seam, where no test answers it: QMessageBox "
+           "\"Stray\" named \"StrayBox\"";
+    QTest::newRow("answers never asked for")
+        << "answerNeverAsked"
+        << "Scripted answers that nothing asked for: 1 message box answer(s), 1 modal window "
+           "script(s)";
+}
+
+void TestDialogs::boxThatNeverComesFailsAtOnce() {
+    QFETCH(QString, scenario);
+    QFETCH(QString, message);
+    QProcess run;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("HB_FAILING_SCRIPTS"), QStringLiteral("1"));
+    run.setProcessEnvironment(environment);
+    run.setProcessChannelMode(QProcess::MergedChannels);
+    run.start(QCoreApplication::applicationFilePath(), {scenario});
+    // The bound is only there so that a regression ends here rather than at ctest's timeout.
+    QVERIFY(run.waitForFinished(300000));
+    const QString output = QString::fromUtf8(run.readAll());
+    QVERIFY2(output.contains(message), qPrintable(output));
+    QCOMPARE(run.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(run.exitCode(), 1); // one failed test
+}
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    QTEST_SET_MAIN_SOURCE_PATH
+    if (qEnvironmentVariableIsSet("HB_FAILING_SCRIPTS")) {
+        FailingScripts failing;
+        return QTest::qExec(&failing, argc, argv);
+    }
+    TestDialogs t;
+    return QTest::qExec(&t, argc, argv);
+}
 #include "test_dialogs.moc"

@@ -1,6 +1,6 @@
 #include "platform/errors.h"
+#include "scripteddialogs.h"
 #include "widgets/errorbox.h"
-#include "widgets/scripteddialogs.h"
 
 #include <QAbstractButton>
 #include <QApplication>

@@ -1,10 +1,11 @@
 // The grid's generic parts on a real SQLite file: the flat model of a dataset's rows, the
 // grouping and sorting proxy, the table view's focus across reloads and its incremental search.
-#include "../data/datafixture.h"
 #include "data/datasource.h"
 #include "data/datetext.h"
 #include "data/query.h"
 #include "data/table.h"
+#include "datafixture.h"
+#include "scripteddialogs.h"
 #include "widgets/datasettablemodel.h"
 #include "widgets/editinggridview.h"
 #include "widgets/gridcolumn.h"
@@ -12,7 +13,6 @@
 #include "widgets/gridtableview.h"
 #include "widgets/groupingproxymodel.h"
 #include "widgets/newitemrowmodel.h"
-#include "widgets/scripteddialogs.h"
 
 #include <QAbstractItemModelTester>
 #include <QApplication>

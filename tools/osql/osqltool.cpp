@@ -32,21 +32,32 @@ public:
     // Throws hb::Error when the output file cannot be made.
     explicit Output(const QString& windowsPath) {
         if (windowsPath.isEmpty()) {
+            m_name = QStringLiteral("(standard output)");
             m_file.open(stdout, QIODevice::WriteOnly);
             return;
         }
+        m_name = windowsPath;
         m_file.setFileName(platform::nativePath(windowsPath));
         if (!m_file.open(QIODevice::WriteOnly | QIODevice::Truncate))
             throw Error(QStringLiteral("Cannot open the output file %1: %2")
                             .arg(windowsPath, m_file.errorString()));
     }
+    // A write that fails (a full disk) is kept, to be told once the run ends; later text is
+    // dropped rather than written past the gap.
     void write(const QString& text) {
-        m_file.write(text.toUtf8());
-        m_file.flush();
+        if (!m_failure.isEmpty())
+            return;
+        const QByteArray bytes = text.toUtf8();
+        if (m_file.write(bytes) != bytes.size() || !m_file.flush())
+            m_failure = QStringLiteral("Cannot write the output file %1: %2")
+                            .arg(m_name, m_file.errorString());
     }
+    QString failure() const { return m_failure; }
 
 private:
     QFile m_file;
+    QString m_name;
+    QString m_failure;
 };
 
 QString readInput(const Options& options) {
@@ -62,6 +73,29 @@ QString readInput(const Options& options) {
                             .arg(options.inputFile, file.errorString()));
     }
     return decodeScript(file.readAll());
+}
+
+// Runs the script, telling its failures in the output as osql does.
+int runScript(const Options& options, const TsqlSession::Output& write) {
+    try {
+        const QString script = readInput(options);
+        engine::LocalInstance instance = engine::LocalInstance::open(options.server);
+        TsqlSession session(instance, options.userName.value_or(QString()), options.password,
+                            write);
+        if (!options.database.isEmpty()) {
+            try {
+                session.useDatabase(options.database, 1);
+            } catch (const TsqlError& error) {
+                session.report(error.message());
+                return 1;
+            }
+        }
+        session.runScript(script);
+        return 0;
+    } catch (const Error& error) {
+        write(error.text() + QLatin1Char('\n'));
+        return 1;
+    }
 }
 
 } // namespace
@@ -138,25 +172,12 @@ int runTool(const Options& options) {
         return 1;
     }
     const auto write = [&](const QString& text) { output->write(text); };
-    try {
-        const QString script = readInput(options);
-        engine::LocalInstance instance = engine::LocalInstance::open(options.server);
-        TsqlSession session(instance, options.userName.value_or(QString()), options.password,
-                            write);
-        if (!options.database.isEmpty()) {
-            try {
-                session.useDatabase(options.database, 1);
-            } catch (const TsqlError& error) {
-                session.report(error.message());
-                return 1;
-            }
-        }
-        session.runScript(script);
-        return 0;
-    } catch (const Error& error) {
-        write(error.text() + QLatin1Char('\n'));
+    const int status = runScript(options, write);
+    if (!output->failure().isEmpty()) {
+        std::fprintf(stderr, "%s\n", qPrintable(output->failure()));
         return 1;
     }
+    return status;
 }
 
 } // namespace hb::osql

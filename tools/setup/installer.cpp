@@ -9,7 +9,7 @@
 #include "property/schema.h"
 #include "settings/documentdatabase.h"
 #include "settings/localsettings.h"
-#include "settings/paradoxfile.h"
+#include "settings/paradox/paradoxfile.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -137,7 +137,7 @@ void TDBConnectionForm::buildProbe() {
     ConnectionDB->setLoginPrompt(false);
     ConnectionDB->params() = data::Params(
         {QStringLiteral("USER NAME=") + QLatin1String(ProbeUser), QStringLiteral("Password=")});
-    ConnectionDB->beforeConnect = [this](data::Database&) { ConnectionDBBeforeConnect(); };
+    ConnectionDB->beforeConnect.add([this](data::Database&) { ConnectionDBBeforeConnect(); });
 
     LocalSettingsTable = new settings::LocalSettingsTable(this);
     LocalSettingsTable->setObjectName(QStringLiteral("LocalSettingsTable"));

@@ -121,11 +121,12 @@ void TestWizardStartup::movedDocumentIsRepairedThroughExecute() {
 // lasts until the osql runs of this office have ended instead of sleeping.
 void TestWizardStartup::movedDocumentWithTheProgramsOwnLaunches() {
     WizardOffice office;
-    hb::platform::setLauncher({});
-    hb::platform::setWaitingLauncher({});
+    const hb::platform::ScopedHook ownLaunches(hb::platform::setLauncher, hb::platform::Launcher());
+    const hb::platform::ScopedHook ownWaitingLaunches(hb::platform::setWaitingLauncher,
+                                                      hb::platform::WaitingLauncher());
     QStringList pauses;
     const QString root = office.office.path();
-    hb::platform::setPauseFunction([&](int ms) {
+    const hb::platform::ScopedHook untilEnded(hb::platform::setPauseFunction, [&](int ms) {
         pauses << QStringLiteral("pause %1, %2 running").arg(ms).arg(runningQueryTools(root));
         QDeadlineTimer deadline(60000);
         while (runningQueryTools(root) > 0 && !deadline.hasExpired())

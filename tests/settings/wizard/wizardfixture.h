@@ -4,9 +4,10 @@
 #include "engine/localinstance.h"
 #include "office.h"
 #include "platform/machine.h"
+#include "platform/scopedhook.h"
+#include "scripteddialogs.h"
 #include "settings/documentdatabase.h"
 #include "settings/wizard/scriptrun.h"
-#include "widgets/scripteddialogs.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -65,6 +66,20 @@ public:
     LoggingDialogs dialogs{log};
     Tool tool = Tool::Runs;
     QList<QByteArray> scriptsRun; // c:\temp.sql as each run found it
+    hb::platform::ScopedHook<hb::platform::PauseFunction> pauses{
+        hb::platform::setPauseFunction,
+        [this](int ms) { log << QStringLiteral("pause %1").arg(ms); }};
+    hb::platform::ScopedHook<hb::platform::Launcher> launches{
+        hb::platform::setLauncher, [this](const QString& exe, const QStringList& arguments) {
+            return launch(QStringLiteral("launch "), exe, arguments);
+        }};
+    hb::platform::ScopedHook<hb::platform::WaitingLauncher> waitingLaunches{
+        hb::platform::setWaitingLauncher,
+        [this](const QString& exe, const QStringList& arguments, int bound) {
+            if (bound < 1000)
+                log << QStringLiteral("wait bound too short");
+            return launch(QStringLiteral("launch and wait "), exe, arguments);
+        }};
 
     WizardOffice() {
         // The main window's connect step has always put it there before the wizard runs.
@@ -74,22 +89,6 @@ public:
         const QByteArray path = qgetenv("PATH");
         if (!path.startsWith(binFolder().toLocal8Bit() + ':'))
             qputenv("PATH", binFolder().toLocal8Bit() + ':' + path);
-        hb::platform::setPauseFunction(
-            [this](int ms) { log << QStringLiteral("pause %1").arg(ms); });
-        hb::platform::setLauncher([this](const QString& exe, const QStringList& arguments) {
-            return launch(QStringLiteral("launch "), exe, arguments);
-        });
-        hb::platform::setWaitingLauncher(
-            [this](const QString& exe, const QStringList& arguments, int bound) {
-                if (bound < 1000)
-                    log << QStringLiteral("wait bound too short");
-                return launch(QStringLiteral("launch and wait "), exe, arguments);
-            });
-    }
-    ~WizardOffice() {
-        hb::platform::setWaitingLauncher({});
-        hb::platform::setLauncher({});
-        hb::platform::setPauseFunction({});
     }
 
     static QString binFolder() {

@@ -2,7 +2,7 @@
 // never a crash, a hang or a read outside the input.
 #include "paradoxfixtures.h"
 #include "platform/errors.h"
-#include "settings/paradoxfile.h"
+#include "settings/paradox/paradoxfile.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,8 +1,8 @@
-#include "settings/paradoxwriter.h"
+#include "settings/paradox/paradoxwriter.h"
 
 #include "platform/errors.h"
 #include "platform/windows1252.h"
-#include "settings/pxlibdocument.h"
+#include "settings/paradox/pxlibdocument.h"
 
 #include <QFile>
 #include <QFileInfo>

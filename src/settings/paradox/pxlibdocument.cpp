@@ -1,4 +1,4 @@
-#include "settings/pxlibdocument.h"
+#include "settings/paradox/pxlibdocument.h"
 
 #include "platform/errors.h"
 #include "platform/windows1252.h"

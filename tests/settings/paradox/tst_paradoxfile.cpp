@@ -1,7 +1,7 @@
 #include "paradoxfixtures.h"
 #include "platform/errors.h"
 #include "platform/windows1252.h"
-#include "settings/paradoxfile.h"
+#include "settings/paradox/paradoxfile.h"
 
 #include <QDate>
 #include <QTemporaryDir>

@@ -1,8 +1,8 @@
-#include "settings/paradoxfile.h"
+#include "settings/paradox/paradoxfile.h"
 
 #include "platform/errors.h"
 #include "platform/windows1252.h"
-#include "settings/pxlibdocument.h"
+#include "settings/paradox/pxlibdocument.h"
 
 #include <QDate>
 #include <QFile>

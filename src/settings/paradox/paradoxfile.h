@@ -1,7 +1,7 @@
 #pragma once
 
-#include "settings/paradoxheader.h"
-#include "settings/paradoxtypes.h"
+#include "settings/paradox/paradoxheader.h"
+#include "settings/paradox/paradoxtypes.h"
 
 #include <QByteArray>
 #include <QString>

@@ -1,22 +1,89 @@
-#include "widgets/scripteddialogs.h"
+#include "scripteddialogs.h"
 
 #include "widgets/errorbox.h"
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDialog>
+#include <QPointer>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
+#include <QScopeGuard>
+#include <QTest>
 #include <QTimer>
 
 namespace hb::widgets {
 
-ScriptedDialogs::ScriptedDialogs() : m_previous(&dialogs()) {
-    setDialogs(this);
-}
+// Watches every window the application shows for a modal one the seam does not run.
+class ScriptedDialogs::ModalWatch : public QObject {
+public:
+    explicit ModalWatch(ScriptedDialogs& owner) : m_owner(owner) {
+        if (QCoreApplication::instance())
+            QCoreApplication::instance()->installEventFilter(this);
+    }
+    bool eventFilter(QObject* object, QEvent* event) override {
+        if (event->type() != QEvent::Show || !object->isWidgetType())
+            return false;
+        auto* window = static_cast<QWidget*>(object);
+        // A test that put the real dialogs in place answers their windows itself.
+        if (window->isWindow() && window->isModal() && &dialogs() == &m_owner &&
+            !m_owner.m_answering.contains(window))
+            m_owner.strayModal(*window);
+        return false;
+    }
+
+private:
+    ScriptedDialogs& m_owner;
+};
+
+ScriptedDialogs::ScriptedDialogs()
+    : m_watch(std::make_unique<ModalWatch>(*this)), m_installed(setDialogs, this) {}
 
 ScriptedDialogs::~ScriptedDialogs() {
-    setDialogs(m_previous);
+    const QStringList unused = unusedAnswers();
+    if (!unused.isEmpty() && QTest::currentTestFunction() && !QTest::currentTestFailed())
+        QTest::qFail(qPrintable(QStringLiteral("Scripted answers that nothing asked for: %1; "
+                                               "the boxes they were meant for never came")
+                                    .arg(unused.join(QStringLiteral(", ")))),
+                     __FILE__, __LINE__);
+}
+
+QStringList ScriptedDialogs::unusedAnswers() const {
+    QStringList unused;
+    const auto count = [&unused](qsizetype n, const char* what) {
+        if (n > 0)
+            unused << QStringLiteral("%1 %2").arg(n).arg(QLatin1String(what));
+    };
+    count(m_messages.size(), "message box answer(s)");
+    count(m_passwords.size(), "password(s)");
+    count(m_files.size(), "file choice(s)");
+    count(m_modals.size(), "modal window script(s)");
+    return unused;
+}
+
+void ScriptedDialogs::strayModal(QWidget& window) {
+    const QString name = window.objectName().isEmpty()
+                             ? QString()
+                             : QStringLiteral(" named \"%1\"").arg(window.objectName());
+    QTest::qFail(qPrintable(QStringLiteral("A modal window came up past the dialog seam, where no "
+                                           "test answers it: %1 \"%2\"%3")
+                                .arg(QString::fromLatin1(window.metaObject()->className()),
+                                     window.windowTitle(), name)),
+                 __FILE__, __LINE__);
+    // Closed once its loop runs, so that the test ends rather than waits on it.
+    QPointer<QWidget> guard = &window;
+    QTimer::singleShot(0, &window, [guard] {
+        if (auto* dialog = qobject_cast<QDialog*>(guard.data()))
+            dialog->done(QDialog::Rejected);
+        else if (guard)
+            guard->close();
+    });
+}
+
+int ScriptedDialogs::runAnswered(QWidget& window, const std::function<int()>& run) {
+    m_answering << &window;
+    const auto done = qScopeGuard([this, &window] { m_answering.removeOne(&window); });
+    return run();
 }
 
 QStringList ScriptedDialogs::errors() const {
@@ -71,7 +138,7 @@ QMessageBox::StandardButton ScriptedDialogs::message(QWidget* parent,
     if (m_realBoxes) {
         QMessageBox box(request.icon, request.caption, request.text, request.buttons, parent);
         pressWhenActive(box, answer);
-        box.exec();
+        runAnswered(box, [&box] { return box.exec(); });
     }
     return answer;
 }
@@ -124,7 +191,7 @@ int ScriptedDialogs::runModal(QDialog& dialog, Asked asked) {
         if (dialog.isVisible())
             dialog.reject();
     });
-    return dialog.exec();
+    return runAnswered(dialog, [&dialog] { return dialog.exec(); });
 }
 
 } // namespace hb::widgets

@@ -1,8 +1,8 @@
-#include "settings/paradoxheader.h"
+#include "settings/paradox/paradoxheader.h"
 
 #include "platform/errors.h"
 #include "platform/windows1252.h"
-#include "settings/pxlibdocument.h"
+#include "settings/paradox/pxlibdocument.h"
 
 #include <QSet>
 #include <optional>

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "settings/localsettings.h"
-#include "settings/paradoxtypes.h"
-#include "settings/paradoxwriter.h"
+#include "settings/paradox/paradoxtypes.h"
+#include "settings/paradox/paradoxwriter.h"
 
 #include <QFile>
 #include <QString>

@@ -1,6 +1,6 @@
 #include "paradoxfixtures.h"
 #include "platform/errors.h"
-#include "settings/paradoxfile.h"
+#include "settings/paradox/paradoxfile.h"
 
 #include <QRandomGenerator>
 #include <QTemporaryDir>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "settings/paradoxtypes.h"
+#include "settings/paradox/paradoxtypes.h"
 
 #include <QByteArray>
 #include <QVector>
