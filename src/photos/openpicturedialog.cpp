@@ -12,11 +12,13 @@ QList<widgets::FileFilter> OpenPictureDialog::filters() {
         for (const QString& extension : format.extensions)
             patterns << QStringLiteral("*.") + extension;
         entries << widgets::FileFilter{format.description + QStringLiteral(" (") +
-                                           format.extensions.join(';').toUpper() + QLatin1Char(')'),
-                                       patterns.join(';')};
+                                           format.extensions.join(QLatin1Char(';')).toUpper() +
+                                           QLatin1Char(')'),
+                                       patterns.join(QLatin1Char(';'))};
         all << patterns;
     }
-    entries.prepend(widgets::FileFilter{QStringLiteral("All graphics"), all.join(';')});
+    entries.prepend(
+        widgets::FileFilter{QStringLiteral("All graphics"), all.join(QLatin1Char(';'))});
     return entries;
 }
 

@@ -19,6 +19,8 @@
 #include <QFileInfo>
 #include <functional>
 
+using namespace Qt::StringLiterals;
+
 namespace hb::photos {
 namespace {
 
@@ -61,24 +63,26 @@ Reader qt(const char* format) {
 
 const QList<ExtensionReader>& extensionReaders() {
     static const QList<ExtensionReader> readers{
-        {{"jpg", "jpeg", "jpe"}, "JPEG picture", decodeJpeg},
-        {{"jp2"}, "JPEG 2000 picture", readJpeg2000},
-        {{"j2k", "jpc", "j2c"}, "JPEG 2000 code stream", readJpeg2000},
-        {{"png"}, "PNG picture", readPng},
-        {{"tif", "tiff"}, "TIFF picture", qt("tiff")},
-        {{"fax", "g3n", "g3f"}, "fax picture", readFax},
-        {{"pcx"}, "PCX picture", readPcx},
-        {{"dcx"}, "multi-page PCX file", readDcx},
-        {{"gif"}, "GIF picture", qt("gif")},
-        {{"wmf"}, "Windows metafile", readWmf},
-        {{"emf"}, "enhanced Windows metafile", readEmf},
-        {{"bmp", "dib", "rle"}, "Windows bitmap", readBmp},
-        {{"cur"}, "Windows cursor", qt("cur")},
-        {{"ico"}, "Windows icon", qt("ico")},
-        {{"tga", "targa", "vda", "icb", "vst", "win", "pix"}, "Targa picture", readTga},
-        {{"pxm", "ppm", "pgm", "pbm"}, "portable pixmap, greymap or bitmap", qt("ppm")},
-        {{"wbmp"}, "wireless bitmap", qt("wbmp")},
-        {{"avi"}, "video with a readable first picture", readAviFirstFrame},
+        {{u"jpg"_s, u"jpeg"_s, u"jpe"_s}, "JPEG picture", decodeJpeg},
+        {{u"jp2"_s}, "JPEG 2000 picture", readJpeg2000},
+        {{u"j2k"_s, u"jpc"_s, u"j2c"_s}, "JPEG 2000 code stream", readJpeg2000},
+        {{u"png"_s}, "PNG picture", readPng},
+        {{u"tif"_s, u"tiff"_s}, "TIFF picture", qt("tiff")},
+        {{u"fax"_s, u"g3n"_s, u"g3f"_s}, "fax picture", readFax},
+        {{u"pcx"_s}, "PCX picture", readPcx},
+        {{u"dcx"_s}, "multi-page PCX file", readDcx},
+        {{u"gif"_s}, "GIF picture", qt("gif")},
+        {{u"wmf"_s}, "Windows metafile", readWmf},
+        {{u"emf"_s}, "enhanced Windows metafile", readEmf},
+        {{u"bmp"_s, u"dib"_s, u"rle"_s}, "Windows bitmap", readBmp},
+        {{u"cur"_s}, "Windows cursor", qt("cur")},
+        {{u"ico"_s}, "Windows icon", qt("ico")},
+        {{u"tga"_s, u"targa"_s, u"vda"_s, u"icb"_s, u"vst"_s, u"win"_s, u"pix"_s},
+         "Targa picture",
+         readTga},
+        {{u"pxm"_s, u"ppm"_s, u"pgm"_s, u"pbm"_s}, "portable pixmap, greymap or bitmap", qt("ppm")},
+        {{u"wbmp"_s}, "wireless bitmap", qt("wbmp")},
+        {{u"avi"_s}, "video with a readable first picture", readAviFirstFrame},
     };
     return readers;
 }
@@ -147,23 +151,23 @@ bool startsWith(const QByteArray& bytes, const char* magic, qsizetype length) {
 
 const QList<DialogFormat>& dialogFormats() {
     static const QList<DialogFormat> formats{
-        {"TIFF Bitmap", {"tif", "tiff", "fax", "g3n", "g3f"}},
-        {"CompuServe Bitmap", {"gif"}},
-        {"JPEG Bitmap", {"jpg", "jpeg", "jpe"}},
-        {"PaintBrush", {"pcx"}},
-        {"Windows Bitmap", {"bmp", "dib", "rle"}},
-        {"Windows Icon", {"ico"}},
-        {"Windows Cursor", {"cur"}},
-        {"Portable Network Graphics", {"png"}},
-        {"Windows Metafile", {"wmf"}},
-        {"Enhanced Windows Metafile", {"emf"}},
-        {"Targa Bitmap", {"tga", "targa", "vda", "icb", "vst", "pix"}},
-        {"Portable Pixmap, GrayMap, BitMap", {"pxm", "ppm", "pgm", "pbm"}},
-        {"Wireless Bitmap", {"wbmp"}},
-        {"JPEG2000", {"jp2"}},
-        {"JPEG2000 Code Stream", {"j2k", "jpc", "j2c"}},
-        {"Multipage PCX", {"dcx"}},
-        {"Video for Windows", {"avi"}},
+        {u"TIFF Bitmap"_s, {u"tif"_s, u"tiff"_s, u"fax"_s, u"g3n"_s, u"g3f"_s}},
+        {u"CompuServe Bitmap"_s, {u"gif"_s}},
+        {u"JPEG Bitmap"_s, {u"jpg"_s, u"jpeg"_s, u"jpe"_s}},
+        {u"PaintBrush"_s, {u"pcx"_s}},
+        {u"Windows Bitmap"_s, {u"bmp"_s, u"dib"_s, u"rle"_s}},
+        {u"Windows Icon"_s, {u"ico"_s}},
+        {u"Windows Cursor"_s, {u"cur"_s}},
+        {u"Portable Network Graphics"_s, {u"png"_s}},
+        {u"Windows Metafile"_s, {u"wmf"_s}},
+        {u"Enhanced Windows Metafile"_s, {u"emf"_s}},
+        {u"Targa Bitmap"_s, {u"tga"_s, u"targa"_s, u"vda"_s, u"icb"_s, u"vst"_s, u"pix"_s}},
+        {u"Portable Pixmap, GrayMap, BitMap"_s, {u"pxm"_s, u"ppm"_s, u"pgm"_s, u"pbm"_s}},
+        {u"Wireless Bitmap"_s, {u"wbmp"_s}},
+        {u"JPEG2000"_s, {u"jp2"_s}},
+        {u"JPEG2000 Code Stream"_s, {u"j2k"_s, u"jpc"_s, u"j2c"_s}},
+        {u"Multipage PCX"_s, {u"dcx"_s}},
+        {u"Video for Windows"_s, {u"avi"_s}},
     };
     return formats;
 }

@@ -30,11 +30,11 @@ void prepareWebBrowser() {
         QStringLiteral("--no-pings"),
     };
     QStringList flags = QString::fromLocal8Bit(qgetenv("QTWEBENGINE_CHROMIUM_FLAGS"))
-                            .split(' ', Qt::SkipEmptyParts);
+                            .split(QLatin1Char(' '), Qt::SkipEmptyParts);
     for (const QString& flag : needed)
         if (!flags.contains(flag))
             flags << flag;
-    qputenv("QTWEBENGINE_CHROMIUM_FLAGS", flags.join(' ').toLocal8Bit());
+    qputenv("QTWEBENGINE_CHROMIUM_FLAGS", flags.join(QLatin1Char(' ')).toLocal8Bit());
 }
 
 } // namespace hb::web

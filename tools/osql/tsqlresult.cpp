@@ -44,8 +44,9 @@ QString formatResultSet(const QStringList& columns, const QList<QVariantList>& r
     text += joinPadded(dashes);
     for (const QStringList& line : std::as_const(cells))
         text += joinPadded(line);
-    text +=
-        QStringLiteral("\n(%1 row%2 affected)\n").arg(rows.size()).arg(rows.size() == 1 ? "" : "s");
+    text += QStringLiteral("\n(%1 row%2 affected)\n")
+                .arg(rows.size())
+                .arg(rows.size() == 1 ? QString() : QStringLiteral("s"));
     return text;
 }
 

@@ -263,7 +263,9 @@ void TsqlSession::passThrough(const QString& sql, const QVariantList& values, in
     if (verb == QLatin1String("insert") || verb == QLatin1String("update") ||
         verb == QLatin1String("delete")) {
         const int count = query.numRowsAffected();
-        inform(QStringLiteral("(%1 row%2 affected)\n").arg(count).arg(count == 1 ? "" : "s"));
+        inform(QStringLiteral("(%1 row%2 affected)\n")
+                   .arg(count)
+                   .arg(count == 1 ? QString() : QStringLiteral("s")));
     }
 }
 

@@ -10,6 +10,8 @@
 #include <QSqlQuery>
 #include <QStringList>
 
+using namespace Qt::StringLiterals;
+
 namespace hb::setup {
 
 namespace {
@@ -72,15 +74,15 @@ QString column(const QString& name) {
 
 void addDemoProperties(QSqlDatabase db, bool postgres, int count, unsigned seed) {
     QRandomGenerator rng(seed);
-    QStringList columns{"Description",    "LongDescription", "Date",
-                        "PropertyTypeId", "GarageTypeId",    "AddressLine1",
-                        "City",           "State",           "Zip",
-                        "SellerTitle",    "SellerTelephone", "AgentTitle",
-                        "AgentCity",      "AgentTelephone",  "Currency",
-                        "ListPrice",      "RepairCosts",     "Style",
-                        "SquareFeet",     "Rooms",           "Bathrooms",
-                        "Bedrooms",       "YearBuilt",       "Heat",
-                        "Active"};
+    QStringList columns{u"Description"_s,    u"LongDescription"_s, u"Date"_s,
+                        u"PropertyTypeId"_s, u"GarageTypeId"_s,    u"AddressLine1"_s,
+                        u"City"_s,           u"State"_s,           u"Zip"_s,
+                        u"SellerTitle"_s,    u"SellerTelephone"_s, u"AgentTitle"_s,
+                        u"AgentCity"_s,      u"AgentTelephone"_s,  u"Currency"_s,
+                        u"ListPrice"_s,      u"RepairCosts"_s,     u"Style"_s,
+                        u"SquareFeet"_s,     u"Rooms"_s,           u"Bathrooms"_s,
+                        u"Bedrooms"_s,       u"YearBuilt"_s,       u"Heat"_s,
+                        u"Active"_s};
     // The amenities: every yes/no column but "Active", which is set above.
     int amenities = 0;
     for (const data::FieldDef& def : property::schema::propertyFields())
