@@ -99,6 +99,9 @@ void OsqlBadInputTest::scriptsGiveMessages_data() {
         << QStringLiteral("\u00e9t\u00e9\n") << 1;
     QTest::newRow("ANSI text") << QByteArray("print 'caf\xe9'") << QStringLiteral("caf\u00e9\n")
                                << 1;
+    QTest::newRow("ANSI euro sign and curly quotes")
+        << QByteArray("print '\x80 5 \x93ok\x94'") << QStringLiteral("\u20ac 5 \u201cok\u201d\n")
+        << 1;
 }
 
 void OsqlBadInputTest::scriptsGiveMessages() {

@@ -3,6 +3,7 @@
 #include "engine/localinstance.h"
 #include "platform/errors.h"
 #include "platform/machine.h"
+#include "platform/windows1252.h"
 #include "tsqlsession.h"
 
 #include <QFile>
@@ -14,7 +15,8 @@ namespace hb::osql {
 namespace {
 
 // Scripts come from Windows programs: UTF-16 with its mark, UTF-8, or else the
-// ANSI code page.
+// Western European ANSI code page (Windows-1252, which has the euro sign and curly quotes
+// where Latin-1 has control codes).
 QString decodeScript(const QByteArray& bytes) {
     if (bytes.startsWith("\xff\xfe"))
         return QStringDecoder(QStringConverter::Utf16LE).decode(bytes.mid(2));
@@ -24,7 +26,7 @@ QString decodeScript(const QByteArray& bytes) {
     const QString text = utf8.decode(bytes);
     if (!utf8.hasError())
         return text;
-    return QString::fromLatin1(bytes);
+    return platform::windows1252::decode(bytes);
 }
 
 class Output {
