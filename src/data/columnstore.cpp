@@ -2,11 +2,11 @@
 
 #include "data/storedvalue.h"
 #include "engine/storeddatetime.h"
+#include "platform/asciitext.h"
 
 #include <QDateTime>
 #include <QStringDecoder>
 #include <algorithm>
-#include <cstring>
 #include <optional>
 
 namespace hb::data {
@@ -26,21 +26,6 @@ std::optional<qint64> dateTimeKey(const QVariant& v) {
     if (engine::parseStoredDateTimeParts(v.toString(), date, time))
         return wallClockMs(date, time);
     return std::nullopt;
-}
-
-bool isAscii(QByteArrayView bytes) {
-    const char* p = bytes.data();
-    const char* end = p + bytes.size();
-    for (; end - p >= 8; p += 8) {
-        quint64 word;
-        std::memcpy(&word, p, 8);
-        if (word & 0x8080808080808080ULL)
-            return false;
-    }
-    for (; p < end; ++p)
-        if (static_cast<unsigned char>(*p) >= 0x80)
-            return false;
-    return true;
 }
 
 bool isAscii(QStringView text) {
@@ -69,7 +54,7 @@ void ColumnStore::Column::appendText(QStringView value) {
 
 void ColumnStore::Column::appendText(QByteArrayView utf8) {
     starts.push_back(textSize());
-    if (!wide && !isAscii(utf8))
+    if (!wide && !platform::isAscii(utf8))
         widen();
     if (!wide) {
         ascii += utf8;

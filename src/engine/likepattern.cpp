@@ -1,5 +1,6 @@
 #include "engine/likepattern.h"
 
+#include "platform/asciitext.h"
 #include "platform/errors.h"
 
 #include <QChar>
@@ -173,27 +174,8 @@ bool LikePattern::match(std::size_t size, At at, Find find) const {
     return t == tokens;
 }
 
-namespace {
-
-bool isAscii(QByteArrayView text) {
-    const char* p = text.data();
-    const char* end = p + text.size();
-    for (; end - p >= 8; p += 8) {
-        quint64 word;
-        std::memcpy(&word, p, 8);
-        if (word & 0x8080808080808080ULL)
-            return false;
-    }
-    for (; p < end; ++p)
-        if (static_cast<unsigned char>(*p) >= 0x80)
-            return false;
-    return true;
-}
-
-} // namespace
-
 bool LikePattern::matches(QByteArrayView subject) const {
-    if (isAscii(subject)) {
+    if (platform::isAscii(subject)) {
         // Most texts are ASCII: their bytes are their characters.
         const char* bytes = subject.data();
         const std::size_t size = std::size_t(subject.size());
