@@ -2,10 +2,8 @@
 
 #include "data/storedvalue.h"
 #include "engine/storeddatetime.h"
-#include "platform/asciitext.h"
 
 #include <QDateTime>
-#include <QStringDecoder>
 #include <algorithm>
 #include <optional>
 
@@ -28,45 +26,7 @@ std::optional<qint64> dateTimeKey(const QVariant& v) {
     return std::nullopt;
 }
 
-bool isAscii(QStringView text) {
-    return std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() < 0x80; });
-}
-
 } // namespace
-
-void ColumnStore::Column::widen() {
-    text = QString::fromLatin1(ascii);
-    ascii = QByteArray();
-    wide = true;
-}
-
-void ColumnStore::Column::appendText(QStringView value) {
-    starts.push_back(textSize());
-    if (!wide && !isAscii(value))
-        widen();
-    if (wide) {
-        text += value;
-        return;
-    }
-    for (const QChar c : value)
-        ascii += char(c.unicode());
-}
-
-void ColumnStore::Column::appendText(QByteArrayView utf8) {
-    starts.push_back(textSize());
-    if (!wide && !platform::isAscii(utf8))
-        widen();
-    if (!wide) {
-        ascii += utf8;
-        return;
-    }
-    // Decoded into the column's text itself: no string of its own for every cell.
-    const qsizetype start = text.size();
-    text.resize(start + utf8.size()); // UTF-16 never takes more units than UTF-8 bytes
-    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    const QChar* end = decoder.appendToBuffer(text.data() + start, utf8);
-    text.resize(end - text.constData());
-}
 
 ColumnStore::ColumnStore(const QVector<FieldType>& types) {
     for (FieldType type : types) {
@@ -98,11 +58,11 @@ void ColumnStore::appendCell(int column, const QVariant& v) {
     case FieldType::Integer:
     case FieldType::SmallInt:
     case FieldType::Identity:
-        c.numbers.push_back(v.toLongLong());
+        c.integers.push_back(qint32(v.toLongLong()));
         break;
     case FieldType::Boolean:
         // Servers deliver 0/1, a boolean, or the text "true"/"1".
-        c.numbers.push_back(
+        c.flags.push_back(
             v.typeId() == QMetaType::QString
                 ? (v.toString().compare(QLatin1String("true"), Qt::CaseInsensitive) == 0 ||
                    v.toString() == QLatin1String("1"))
@@ -111,7 +71,7 @@ void ColumnStore::appendCell(int column, const QVariant& v) {
     case FieldType::DateTime: {
         const std::optional<qint64> key = null ? std::nullopt : dateTimeKey(v);
         null = !key;
-        c.numbers.push_back(key.value_or(0));
+        c.times.push_back(key.value_or(0));
         break;
     }
     case FieldType::Float:
@@ -119,7 +79,7 @@ void ColumnStore::appendCell(int column, const QVariant& v) {
         break;
     case FieldType::Text:
     case FieldType::Memo:
-        c.appendText(null ? QString() : v.toString());
+        c.texts.append(null ? QString() : v.toString());
         break;
     case FieldType::Blob:
         c.bytes.push_back(v.toByteArray());
@@ -138,10 +98,10 @@ void ColumnStore::appendInteger(int column, qint64 value) {
     case FieldType::Integer:
     case FieldType::SmallInt:
     case FieldType::Identity:
-        c.numbers.push_back(value);
+        c.integers.push_back(qint32(value));
         break;
     case FieldType::Boolean:
-        c.numbers.push_back(value != 0);
+        c.flags.push_back(value != 0);
         break;
     case FieldType::Float:
         c.reals.push_back(double(value));
@@ -169,7 +129,7 @@ void ColumnStore::appendUtf8(int column, QByteArrayView text) {
         appendCell(column, QVariant(QString::fromUtf8(text)));
         return;
     }
-    c.appendText(text);
+    c.texts.append(text);
     c.nulls.push_back(false);
 }
 
@@ -196,7 +156,7 @@ QVariant ColumnStore::orderValue(int index, int column) const {
     const Column& c = m_columns[std::size_t(column)];
     if (c.type != FieldType::DateTime)
         return value(index, column);
-    return c.nulls[index] ? QVariant() : QVariant::fromValue(c.numbers[index]);
+    return c.nulls[index] ? QVariant() : QVariant::fromValue(c.times[index]);
 }
 
 QVariant ColumnStore::value(int index, int column) const {
@@ -209,21 +169,17 @@ QVariant ColumnStore::value(int index, int column) const {
     case FieldType::Integer:
     case FieldType::SmallInt:
     case FieldType::Identity:
-        return int(c.numbers[index]);
+        return int(c.integers[index]);
     case FieldType::Boolean:
-        return c.numbers[index] != 0;
+        return bool(c.flags[index]);
     case FieldType::DateTime:
-        return QDateTime(QDate::fromJulianDay(c.numbers[index] / DayMs),
-                         QTime::fromMSecsSinceStartOfDay(int(c.numbers[index] % DayMs)));
+        return QDateTime(QDate::fromJulianDay(c.times[index] / DayMs),
+                         QTime::fromMSecsSinceStartOfDay(int(c.times[index] % DayMs)));
     case FieldType::Float:
         return c.reals[index];
     case FieldType::Text:
-    case FieldType::Memo: {
-        const qsizetype start = c.starts[index];
-        const qsizetype end = index + 1 < m_size ? c.starts[index + 1] : c.textSize();
-        return c.wide ? c.text.mid(start, end - start)
-                      : QString::fromLatin1(c.ascii.constData() + start, end - start);
-    }
+    case FieldType::Memo:
+        return c.texts.at(index);
     case FieldType::Blob:
         return c.bytes[index];
     }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "data/field.h"
+#include "data/textcolumn.h"
 
 #include <QByteArrayView>
 #include <QVariant>
@@ -10,7 +11,8 @@
 namespace hb::data {
 
 // Rows of fixed-type fields kept column by column in their plain form (numbers as numbers,
-// date-times as milliseconds), so a list of a hundred thousand rows costs little memory.
+// date-times as milliseconds, texts as UTF-8), so a list of a hundred thousand rows costs
+// little memory.
 class ColumnStore {
 public:
     explicit ColumnStore(const QVector<FieldType>& types = {});
@@ -40,21 +42,12 @@ private:
     struct Column {
         FieldType type = FieldType::Text;
         std::vector<bool> nulls;
-        std::vector<qint64> numbers; // whole numbers, booleans, date-times (wall-clock ms)
-        std::vector<double> reals;
-        // Every text of the column, one after another: as ASCII bytes while every text is ASCII
-        // (half the memory, and copied rather than decoded), in `text` from the first that is
-        // not.
-        QByteArray ascii;
-        QString text;
-        bool wide = false;
-        std::vector<qsizetype> starts; // where each row's text begins; ends at the next one
+        std::vector<qint32> integers; // Integer, SmallInt, Identity
+        std::vector<bool> flags;      // Boolean
+        std::vector<qint64> times;    // DateTime: wall-clock milliseconds
+        std::vector<double> reals;    // Float
+        TextColumn texts;             // Text, Memo
         std::vector<QByteArray> bytes;
-
-        qsizetype textSize() const { return wide ? text.size() : ascii.size(); }
-        void appendText(QStringView value);
-        void appendText(QByteArrayView utf8);
-        void widen(); // the ASCII texts into `text`, from here on taken there
     };
     std::vector<Column> m_columns;
     int m_size = 0;

@@ -4,6 +4,7 @@
 #include "data/field.h"
 #include "data/params.h"
 #include "data/storedvalue.h"
+#include "data/textcolumn.h"
 #include "data/valuetext.h"
 #include "engine/storeddatetime.h"
 #include "platform/errors.h"
@@ -30,7 +31,9 @@ private slots:
     void refused_data();
     void refused();
     void columnStoreKeepsEveryValue();
-    void columnStoreTextsAroundAWideOne();
+    void columnStoreTexts_data();
+    void columnStoreTexts();
+    void textColumnOfManyDistinctRepeatedTexts();
     void storedDateTimeTexts_data();
     void storedDateTimeTexts();
     void datesAsShownAndTyped_data();
@@ -212,11 +215,29 @@ void TestValues::columnStoreKeepsEveryValue() {
     }
 }
 
-// Texts are kept as bytes while they are ASCII; the first other one moves the column to wide
-// text. Values on both sides of that move, given as values or as UTF-8 cells, read back whole.
-void TestValues::columnStoreTextsAroundAWideOne() {
-    const QStringList texts{"plain", "",        "ascii too", QString::fromUtf8("Müller 東京 😀"),
+// Texts are kept as UTF-8, given as values or as UTF-8 cells, and read back whole, also the
+// first rows of a column that then moved from shared texts to a text of its own per row.
+void TestValues::columnStoreTexts_data() {
+    QTest::addColumn<QStringList>("texts");
+    QTest::addColumn<bool>("shared"); // the column still shares its texts at the end
+    const QStringList mixed{"plain", "",        "ascii too", QString::fromUtf8("Müller 東京 😀"),
                             "after", QString(), "é",         "last"};
+    QStringList repeated, different, turning;
+    for (int i = 0; i < 2000; ++i) {
+        repeated << mixed[i % mixed.size()];
+        different << QStringLiteral("Property %1 ").arg(i) + QString::fromUtf8("Straße");
+        // Mostly repeated at first, then new texts only: the column moves midway.
+        turning << (i < 600 ? mixed[i % 3] : QStringLiteral("new %1").arg(i));
+    }
+    QTest::newRow("few") << mixed << true;
+    QTest::newRow("repeated") << repeated << true;
+    QTest::newRow("all different") << different << false;
+    QTest::newRow("different later") << turning << false;
+}
+
+void TestValues::columnStoreTexts() {
+    QFETCH(QStringList, texts);
+    QFETCH(bool, shared);
     data::ColumnStore store({FieldType::Text, FieldType::Memo});
     for (const QString& text : texts) {
         store.appendCell(0, text.isNull() ? QVariant() : QVariant(text));
@@ -225,15 +246,32 @@ void TestValues::columnStoreTextsAroundAWideOne() {
         else
             store.appendUtf8(1, text.toUtf8());
         store.endRow();
-        // Every row so far still reads as written, also those before the move.
-        for (int row = 0; row < store.size(); ++row)
-            for (int column = 0; column < 2; ++column) {
-                const QVariant back = store.value(row, column);
-                QCOMPARE(back.isNull(), texts[row].isNull());
-                if (!texts[row].isNull())
-                    QCOMPARE(back.toString(), texts[row]);
-            }
     }
+    for (int row = 0; row < store.size(); ++row)
+        for (int column = 0; column < 2; ++column) {
+            const QVariant back = store.value(row, column);
+            QCOMPARE(back.isNull(), texts[row].isNull());
+            if (!texts[row].isNull())
+                QCOMPARE(back.toString(), texts[row]);
+        }
+    data::TextColumn column;
+    for (const QString& text : texts)
+        column.append(QStringView(text));
+    QCOMPARE(column.shared(), shared);
+    QCOMPARE(column.size(), texts.size());
+}
+
+// More distinct texts than a shared column can number, each repeated: every one still reads
+// back after the column gave up sharing.
+void TestValues::textColumnOfManyDistinctRepeatedTexts() {
+    data::TextColumn column;
+    const int distinct = 70000;
+    for (int i = 0; i < distinct; ++i)
+        for (int copy = 0; copy < 3; ++copy)
+            column.append(QByteArrayView(QByteArray::number(i)));
+    QVERIFY(!column.shared());
+    for (int row : {0, 1, 3 * 65535 + 2, 3 * 65536, 3 * distinct - 1})
+        QCOMPARE(column.at(row), QString::number(row / 3));
 }
 
 void TestValues::storedDateTimeTexts_data() {
