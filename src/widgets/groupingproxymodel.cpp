@@ -50,39 +50,62 @@ double numericValue(const QVariant& value) {
     }
 }
 
+// <0, 0 or >0 as UTF-8 text a orders before, with or after b in UTF-16 code units, the order of
+// QString::compare: byte order is code point order, except that UTF-16 puts the characters past
+// U+FFFF (as surrogates) before U+E000..U+FFFF.
+int compareAsUtf16(QByteArrayView a, QByteArrayView b) {
+    const qsizetype common = std::min(a.size(), b.size());
+    const auto [at, bt] = std::mismatch(a.begin(), a.begin() + common, b.begin());
+    if (at == a.begin() + common)
+        return a.size() < b.size() ? -1 : (a.size() > b.size() ? 1 : 0);
+    const uchar x = uchar(*at), y = uchar(*bt);
+    const auto pastFfff = [](uchar lead) { return lead >= 0xF0; };
+    const auto privateUseOrLater = [](uchar lead) { return lead == 0xEE || lead == 0xEF; };
+    if (pastFfff(x) && privateUseOrLater(y))
+        return -1;
+    if (pastFfff(y) && privateUseOrLater(x))
+        return 1;
+    return x < y ? -1 : 1;
+}
+
 // One sort key's values for every source row, held in the form that compares fastest: texts
-// case-folded, numbers and dates as numbers, anything else as it came.
+// case-folded as UTF-8 one after another, numbers and dates as numbers, anything else as it
+// came. Filled row by row, so that a long list's values are never all held at once.
 class KeyValues {
 public:
-    explicit KeyValues(std::vector<QVariant>&& values) {
-        const auto allOf = [&](auto test) {
-            return std::all_of(values.begin(), values.end(),
-                               [&](const QVariant& v) { return isEmptyValue(v) || test(v); });
-        };
-        m_empty.reserve(values.size());
+    explicit KeyValues(int rows) { m_empty.reserve(std::size_t(rows)); }
+    // A column whose values are of more than one kind: compared as values.
+    explicit KeyValues(std::vector<QVariant>&& values) : m_kind(Kind::Other) {
         for (const QVariant& v : values)
             m_empty.push_back(isEmptyValue(v));
-        if (allOf([](const QVariant& v) { return v.typeId() == QMetaType::QString; })) {
-            // Folded once, one after another in one string: a long list's keys cost no string
-            // of their own each.
-            m_kind = Kind::Text;
-            m_starts.reserve(values.size() + 1);
-            for (QVariant& v : values) {
-                m_starts.push_back(m_texts.size());
-                m_texts += v.toString().toCaseFolded();
-                v = QVariant();
+        m_others = std::move(values);
+    }
+
+    // The next row's value; false when it is of another kind than the values before it.
+    bool add(const QVariant& v) {
+        const bool empty = isEmptyValue(v);
+        if (!empty) {
+            const Kind kind = v.typeId() == QMetaType::QString ? Kind::Text
+                              : isNumeric(v)                   ? Kind::Number
+                                                               : Kind::Other;
+            if (kind == Kind::Other || (m_kind != Kind::Undecided && kind != m_kind))
+                return false;
+            if (m_kind == Kind::Undecided) {
+                m_kind = kind;
+                for (std::size_t row = 0; row < m_empty.size(); ++row)
+                    addEmpty();
             }
-            m_starts.push_back(m_texts.size());
-            m_texts.squeeze();
-        } else if (allOf(isNumeric)) {
-            m_kind = Kind::Number;
-            m_numbers.reserve(values.size());
-            for (const QVariant& v : values)
-                m_numbers.push_back(numericValue(v));
-        } else {
-            m_kind = Kind::Other;
-            m_others = std::move(values);
         }
+        m_empty.push_back(empty);
+        if (empty) {
+            addEmpty();
+        } else if (m_kind == Kind::Text) {
+            m_texts += v.toString().toCaseFolded().toUtf8();
+            m_ends.push_back(m_texts.size());
+        } else {
+            m_numbers.push_back(numericValue(v));
+        }
+        return true;
     }
 
     // <0, 0 or >0 as row a sorts before, with or after row b in ascending order.
@@ -91,9 +114,10 @@ public:
             return int(!m_empty[a]) - int(!m_empty[b]);
         switch (m_kind) {
         case Kind::Text:
-            return text(a).compare(text(b));
+            return compareAsUtf16(text(a), text(b));
         case Kind::Number:
             return m_numbers[a] < m_numbers[b] ? -1 : (m_numbers[b] < m_numbers[a] ? 1 : 0);
+        case Kind::Undecided:
         case Kind::Other:
             break;
         }
@@ -102,16 +126,23 @@ public:
     }
 
 private:
-    QStringView text(int row) const {
-        const qsizetype start = m_starts[std::size_t(row)];
-        return QStringView(m_texts).sliced(start, m_starts[std::size_t(row) + 1] - start);
+    void addEmpty() {
+        if (m_kind == Kind::Text)
+            m_ends.push_back(m_texts.size());
+        else if (m_kind == Kind::Number)
+            m_numbers.push_back(0);
     }
 
-    enum class Kind { Text, Number, Other };
-    Kind m_kind = Kind::Other;
+    QByteArrayView text(int row) const {
+        const qsizetype start = row == 0 ? 0 : m_ends[std::size_t(row) - 1];
+        return QByteArrayView(m_texts).sliced(start, m_ends[std::size_t(row)] - start);
+    }
+
+    enum class Kind { Undecided, Text, Number, Other }; // Undecided: every value so far empty
+    Kind m_kind = Kind::Undecided;
     std::vector<bool> m_empty;
-    QString m_texts;                 // Text: every row's folded text, one after another
-    std::vector<qsizetype> m_starts; // Text: where each row's text begins; one more at the end
+    QByteArray m_texts;            // Text: every row's folded text, one after another
+    std::vector<qsizetype> m_ends; // Text: where each row's text ends
     std::vector<double> m_numbers;
     std::vector<QVariant> m_others;
 };
@@ -119,6 +150,20 @@ private:
 QVariant sortKey(const QModelIndex& cell) {
     QVariant key = cell.data(SortKeyRole);
     return key.isValid() ? key : cell.data(Qt::EditRole);
+}
+
+KeyValues readKeyValues(const QAbstractItemModel& source, int column) {
+    const int rows = source.rowCount();
+    KeyValues values(rows);
+    for (int row = 0; row < rows; ++row)
+        if (!values.add(sortKey(source.index(row, column)))) {
+            std::vector<QVariant> all;
+            all.reserve(std::size_t(rows));
+            for (int r = 0; r < rows; ++r)
+                all.push_back(sortKey(source.index(r, column)));
+            return KeyValues(std::move(all));
+        }
+    return values;
 }
 
 constexpr quintptr TopLevel = 0; // the internal id of top-level items; data rows: group + 1
@@ -310,16 +355,10 @@ void GroupingProxyModel::build() {
         if (key.column >= 0 && key.column < columns)
             keys << key;
 
-    // One key at a time, so that only one key's values are held as they come.
     std::vector<KeyValues> values;
     values.reserve(std::size_t(keys.size()));
-    for (const SortKey& key : std::as_const(keys)) {
-        std::vector<QVariant> column;
-        column.reserve(std::size_t(rows));
-        for (int row = 0; row < rows; ++row)
-            column.push_back(sortKey(source->index(row, key.column)));
-        values.emplace_back(std::move(column));
-    }
+    for (const SortKey& key : std::as_const(keys))
+        values.push_back(readKeyValues(*source, key.column));
 
     std::vector<int> order;
     order.reserve(std::size_t(rows));

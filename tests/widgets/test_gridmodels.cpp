@@ -19,8 +19,10 @@
 #include <QLineEdit>
 #include <QLocale>
 #include <QSignalSpy>
+#include <QStandardItemModel>
 #include <QtTest>
 #include <memory>
+#include <numeric>
 
 using namespace hb;
 using data::FieldType;
@@ -127,6 +129,7 @@ private slots:
     void onlyAChangeOfShapeReloadsTheRows();
     void groupsAndOrder_data();
     void groupsAndOrder();
+    void textsOrderAsTheirFoldedStrings();
     void proxyFollowsItsSource();
     void incrementalSearch_data();
     void incrementalSearch();
@@ -254,6 +257,34 @@ void TestGridModels::groupsAndOrder() {
         QCOMPARE(shown.data(), source.data());
         QVERIFY(!grid.proxy.isGroupRow(shown));
     }
+}
+
+// Texts sort as their case-folded strings compare, also where UTF-8 byte order and UTF-16
+// order part: characters past U+FFFF against U+E000..U+FFFF.
+void TestGridModels::textsOrderAsTheirFoldedStrings() {
+    using namespace Qt::StringLiterals;
+    const QStringList texts{u"b"_s,          u"\u00c9"_s, u"e"_s,      u"\u00e9"_s,
+                            u"\U0001F600"_s, u"\uE000"_s, u"\uFFFD"_s, u"Stra\u00dfe"_s,
+                            u"STRASSE"_s,    u"\u03a9"_s, u""_s,       u"a\U0001F600"_s,
+                            u"a\uFFFF"_s,    u"a"_s,      u"A"_s};
+    QStandardItemModel source(int(texts.size()), 1);
+    for (int row = 0; row < texts.size(); ++row)
+        source.setData(source.index(row, 0), texts[row], Qt::EditRole);
+    widgets::GroupingProxyModel proxy;
+    proxy.setSourceModel(&source);
+    proxy.setSortKeys({{0, Qt::AscendingOrder}});
+
+    QList<int> expected(texts.size());
+    std::iota(expected.begin(), expected.end(), 0);
+    std::stable_sort(expected.begin(), expected.end(), [&](int a, int b) {
+        if (texts[a].isEmpty() || texts[b].isEmpty())
+            return texts[a].isEmpty() && !texts[b].isEmpty();
+        return texts[a].toCaseFolded().compare(texts[b].toCaseFolded()) < 0;
+    });
+    QList<int> shown;
+    for (int row = 0; row < proxy.rowCount(); ++row)
+        shown << proxy.mapToSource(proxy.index(row, 0)).row();
+    QCOMPARE(shown, expected);
 }
 
 void TestGridModels::proxyFollowsItsSource() {

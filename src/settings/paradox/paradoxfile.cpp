@@ -4,6 +4,7 @@
 #include "platform/windows1252.h"
 #include "settings/paradox/pxlibdocument.h"
 
+#include <algorithm>
 #include <QDate>
 #include <QFile>
 #include <QFileInfo>
@@ -90,8 +91,16 @@ ParadoxFile::Contents ParadoxFile::readFile(const QString& path, const QString& 
     if (!file.open(QIODevice::ReadOnly))
         throw DatabaseError(QStringLiteral("The table \"%1\" cannot be opened: %2.")
                                 .arg(displayName, file.errorString()));
-    // Read one byte past the limit, so that a file that grew meanwhile is still refused.
-    Contents contents{file.read(MaxFileSize + 1)};
+    // In pieces up to one byte past the limit: a file that grew meanwhile is still refused, and
+    // a small file does not cost a buffer of the limit's size.
+    Contents contents;
+    while (contents.bytes.size() <= MaxFileSize) {
+        const QByteArray piece =
+            file.read(std::min<qint64>(1024 * 1024, MaxFileSize + 1 - contents.bytes.size()));
+        if (piece.isEmpty())
+            break;
+        contents.bytes += piece;
+    }
     if (contents.bytes.size() > MaxFileSize)
         throw DatabaseError(
             QStringLiteral("The table \"%1\" cannot be read: the file is too large.")
