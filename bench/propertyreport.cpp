@@ -7,6 +7,7 @@
 #include "widgets/gridtableview.h"
 #include "widgets/groupingproxymodel.h"
 
+#include <QPrinter>
 #include <QApplication>
 #include <QFontMetricsF>
 #include <QLineEdit>

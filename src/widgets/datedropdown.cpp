@@ -11,14 +11,6 @@
 namespace hb::widgets {
 
 DateDropDown::DateDropDown(QLineEdit* box) : QObject(box), m_box(box) {
-    // A child of the box, so that a grid does not take the calendar's focus for its editor
-    // being left.
-    m_calendar = new QCalendarWidget(box);
-    m_calendar->setObjectName(QStringLiteral("calendar"));
-    m_calendar->setWindowFlags(Qt::Popup);
-    m_calendar->hide();
-    connect(m_calendar, &QCalendarWidget::clicked, this, &DateDropDown::choose);
-    connect(m_calendar, &QCalendarWidget::activated, this, &DateDropDown::choose);
     QAction* drop = box->addAction(box->style()->standardIcon(QStyle::SP_ArrowDown),
                                    QLineEdit::TrailingPosition);
     drop->setObjectName(QStringLiteral("dropDown"));
@@ -27,6 +19,16 @@ DateDropDown::DateDropDown(QLineEdit* box) : QObject(box), m_box(box) {
 }
 
 void DateDropDown::open() {
+    // Made when first opened: a window has many date boxes, and few of them are ever dropped
+    // down. A child of the box, so that a grid does not take the calendar's focus for its
+    // editor being left.
+    if (!m_calendar) {
+        m_calendar = new QCalendarWidget(m_box);
+        m_calendar->setObjectName(QStringLiteral("calendar"));
+        m_calendar->setWindowFlags(Qt::Popup);
+        connect(m_calendar, &QCalendarWidget::clicked, this, &DateDropDown::choose);
+        connect(m_calendar, &QCalendarWidget::activated, this, &DateDropDown::choose);
+    }
     const QDateTime shown = data::readDateTime(m_box->text());
     m_calendar->setSelectedDate(shown.isValid() ? shown.date() : QDate::currentDate());
     m_calendar->move(m_box->mapToGlobal(QPoint(0, m_box->height())));

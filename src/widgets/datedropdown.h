@@ -17,7 +17,7 @@ class DateDropDown : public QObject {
 public:
     explicit DateDropDown(QLineEdit* box);
 
-    QCalendarWidget* calendar() const { return m_calendar; }
+    QCalendarWidget* calendar() const { return m_calendar; } // nullptr until first opened
     void open();
 
 signals:
@@ -30,7 +30,7 @@ private:
     void choose(QDate date);
 
     QLineEdit* m_box;
-    QCalendarWidget* m_calendar;
+    QCalendarWidget* m_calendar = nullptr;
 };
 
 } // namespace hb::widgets

@@ -12,6 +12,7 @@
 #include <QLocale>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPrinter>
 #include <cmath>
 
 namespace hb::widgets {
@@ -66,8 +67,20 @@ GridReportLink::GridReportLink(const QString& name, ComponentPrinter& component,
                            units.unit == QPageLayout::Inch ? QPageSize::Inch
                                                            : QPageSize::Millimeter,
                            QString(), QPageSize::FuzzyMatch);
-    m_printer.setPageLayout(QPageLayout(letter, QPageLayout::Landscape,
-                                        QMarginsF(margin, margin, margin, margin), units.unit));
+    m_pageLayout = QPageLayout(letter, QPageLayout::Landscape,
+                               QMarginsF(margin, margin, margin, margin), units.unit);
+}
+
+GridReportLink::~GridReportLink() = default;
+
+// Made when first asked for: a printer loads the print system and asks it for its printers,
+// which the program's start-up should not wait for.
+QPrinter& GridReportLink::printer() {
+    if (!m_printer) {
+        m_printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+        m_printer->setPageLayout(m_pageLayout);
+    }
+    return *m_printer;
 }
 
 void GridReportLink::preview(bool modal, QWidget* parent) {

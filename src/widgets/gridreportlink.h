@@ -3,11 +3,13 @@
 #include <QFont>
 #include <QList>
 #include <QObject>
-#include <QPrinter>
+#include <QPageLayout>
 #include <QString>
 #include <QVariant>
+#include <memory>
 
 class QPainter;
+class QPrinter;
 
 namespace hb::widgets {
 
@@ -23,6 +25,7 @@ class GridReportLink : public QObject {
 public:
     GridReportLink(const QString& name, ComponentPrinter& component, GridTableView& grid,
                    QObject* parent = nullptr);
+    ~GridReportLink() override;
 
     QString reportTitleText;
     QFont reportTitleFont;
@@ -32,7 +35,7 @@ public:
     double headerDistance; // from the paper's edge, in the page's units
     double footerDistance;
 
-    QPrinter& printer() { return m_printer; }
+    QPrinter& printer();
     GridTableView& grid() const { return m_grid; }
 
     // Makes this link the component's current one and shows its preview.
@@ -62,7 +65,8 @@ private:
 
     ComponentPrinter& m_component;
     GridTableView& m_grid;
-    QPrinter m_printer{QPrinter::HighResolution};
+    QPageLayout m_pageLayout; // the page until the printer is made
+    std::unique_ptr<QPrinter> m_printer;
     QList<Column> m_columns;
     QList<QList<Cell>> m_rows;
     int m_pageCount = 0;

@@ -6,6 +6,7 @@
 #include "widgets/groupingproxymodel.h"
 #include "widgets/windowsfonts.h"
 
+#include <QPrinter>
 #include <QAction>
 #include <QHeaderView>
 #include <QPageSetupDialog>

@@ -268,9 +268,10 @@ void TestDataControls::bothDateBoxesDropTheirCalendarDown() {
     box->setFocus();
     auto* dropDown = box->findChild<widgets::DateDropDown*>();
     QVERIFY(dropDown);
-    QCalendarWidget* calendar = dropDown->calendar();
-    QVERIFY(!calendar->isVisible());
+    QVERIFY(!dropDown->calendar()); // made when first opened
     QTest::keyClick(box, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+    QCalendarWidget* calendar = dropDown->calendar();
+    QVERIFY(calendar);
     QTRY_VERIFY(calendar->isVisible());
     QCOMPARE(calendar->selectedDate(), QDate(2003, 4, 1));
     QCOMPARE(box->text().left(8), QStringLiteral("4/1/2003"));
