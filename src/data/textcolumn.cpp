@@ -74,8 +74,12 @@ void TextColumn::unshare() {
     *this = std::move(own);
 }
 
+QByteArrayView TextColumn::utf8(int row) const {
+    return entry(m_shared ? m_entryOfRow[std::size_t(row)] : std::size_t(row));
+}
+
 QString TextColumn::at(int row) const {
-    return QString::fromUtf8(entry(m_shared ? m_entryOfRow[std::size_t(row)] : std::size_t(row)));
+    return QString::fromUtf8(utf8(row));
 }
 
 } // namespace hb::data

@@ -17,6 +17,7 @@ public:
     void append(QByteArrayView utf8); // throws DatabaseError when the column outgrows 4 GiB
     void append(QStringView text);
     QString at(int row) const; // UTF-8 that is not valid reads with replacement characters
+    QByteArrayView utf8(int row) const;
     int size() const { return int(m_shared ? m_entryOfRow.size() : m_ends.size()); }
     bool shared() const { return m_shared; }
 

@@ -1,5 +1,6 @@
 #include "widgets/groupingproxymodel.h"
 
+#include "data/textcolumn.h"
 #include "widgets/gridroles.h"
 
 #include <QDateTime>
@@ -69,8 +70,9 @@ int compareAsUtf16(QByteArrayView a, QByteArrayView b) {
 }
 
 // One sort key's values for every source row, held in the form that compares fastest: texts
-// case-folded as UTF-8 one after another, numbers and dates as numbers, anything else as it
-// came. Filled row by row, so that a long list's values are never all held at once.
+// case-folded as UTF-8 (a text that repeats, such as a group's, kept once), numbers and dates
+// as numbers, anything else as it came. Filled row by row, so that a long list's values are
+// never all held at once.
 class KeyValues {
 public:
     explicit KeyValues(int rows) { m_empty.reserve(std::size_t(rows)); }
@@ -100,8 +102,7 @@ public:
         if (empty) {
             addEmpty();
         } else if (m_kind == Kind::Text) {
-            m_texts += v.toString().toCaseFolded().toUtf8();
-            m_ends.push_back(m_texts.size());
+            m_texts.append(QByteArrayView(v.toString().toCaseFolded().toUtf8()));
         } else {
             m_numbers.push_back(numericValue(v));
         }
@@ -114,7 +115,7 @@ public:
             return int(!m_empty[a]) - int(!m_empty[b]);
         switch (m_kind) {
         case Kind::Text:
-            return compareAsUtf16(text(a), text(b));
+            return compareAsUtf16(m_texts.utf8(a), m_texts.utf8(b));
         case Kind::Number:
             return m_numbers[a] < m_numbers[b] ? -1 : (m_numbers[b] < m_numbers[a] ? 1 : 0);
         case Kind::Undecided:
@@ -128,21 +129,15 @@ public:
 private:
     void addEmpty() {
         if (m_kind == Kind::Text)
-            m_ends.push_back(m_texts.size());
+            m_texts.append(QByteArrayView());
         else if (m_kind == Kind::Number)
             m_numbers.push_back(0);
-    }
-
-    QByteArrayView text(int row) const {
-        const qsizetype start = row == 0 ? 0 : m_ends[std::size_t(row) - 1];
-        return QByteArrayView(m_texts).sliced(start, m_ends[std::size_t(row)] - start);
     }
 
     enum class Kind { Undecided, Text, Number, Other }; // Undecided: every value so far empty
     Kind m_kind = Kind::Undecided;
     std::vector<bool> m_empty;
-    QByteArray m_texts;            // Text: every row's folded text, one after another
-    std::vector<qsizetype> m_ends; // Text: where each row's text ends
+    data::TextColumn m_texts; // Text: every row's folded text
     std::vector<double> m_numbers;
     std::vector<QVariant> m_others;
 };
