@@ -295,7 +295,7 @@ void TestGridModels::proxyFollowsItsSource() {
     grid.proxy.setSortKeys({{DescriptionColumn, Qt::AscendingOrder}});
     data::DataSet& ds = *grid.rows;
     QVERIFY(ds.locate("Id", {4}));
-    // A pending change of a sort key orders anew; of another column, only that row changes.
+    // A pending change of a sort key moves the row; of another column, only that row changes.
     QSignalSpy resets(&grid.proxy, &QAbstractItemModel::modelReset);
     QSignalSpy changes(&grid.proxy, &QAbstractItemModel::dataChanged);
     ds.edit();
@@ -304,8 +304,11 @@ void TestGridModels::proxyFollowsItsSource() {
     QCOMPARE(resets.size(), 0);
     QCOMPARE(changes.size(), 1);
     QCOMPARE(grid.idOf(changes.front().front().value<QModelIndex>()), 4);
+    QSignalSpy moves(&grid.proxy, &QAbstractItemModel::rowsMoved);
     ds.fieldByName("Description")->setValue("Aardvark");
-    QCOMPARE(resets.size(), 1);
+    QCOMPARE(resets.size(), 0);
+    QCOMPARE(moves.size(), 1);
+    QCOMPARE(grid.layout(), "Rooms: 2,7 | Rooms: 2 4,5 | Rooms: 3 6,3,1");
     ds.post();
     QCOMPARE(grid.layout(), "Rooms: 2,7 | Rooms: 2 4,5 | Rooms: 3 6,3,1");
     ds.close();
