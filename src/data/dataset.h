@@ -195,7 +195,7 @@ private:
     bool m_eof = true;
     bool m_modified = false;
     bool m_readOnly = false;
-    bool m_rereading = false; // rowsReread is being handled
+    bool m_rereading = false;     // rowsReread is being handled
     QVector<QVariant> m_current;  // current record (or edit buffer)
     QVector<QVariant> m_original; // as read
     std::vector<DataSource*> m_sources;

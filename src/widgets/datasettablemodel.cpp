@@ -68,8 +68,7 @@ std::optional<RowMatch> matchRows(const data::DataSet& ds, int keyField) {
         if (text) {
             if (const auto found = byText.constFind(value.toString()); found != byText.cend())
                 pair(*found, now), byText.erase(found);
-        } else if (const auto found = byNumber.find(value.toLongLong());
-                   found != byNumber.end()) {
+        } else if (const auto found = byNumber.find(value.toLongLong()); found != byNumber.end()) {
             pair(found->second, now), byNumber.erase(found);
         }
     }
@@ -220,7 +219,8 @@ bool DataSetTableModel::mergeRows() {
     for (const int now : kept) {
         if (staying[std::size_t(now)])
             continue;
-        const int from = int(std::find(m_merging.begin(), m_merging.end(), now) - m_merging.begin());
+        const int from =
+            int(std::find(m_merging.begin(), m_merging.end(), now) - m_merging.begin());
         int to = 0; // its place once taken out
         for (int row = 0; row < m_rows; ++row) {
             const int other = m_merging[std::size_t(row)];

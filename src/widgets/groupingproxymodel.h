@@ -98,7 +98,7 @@ private:
     bool passesFilters(int sourceRow) const;
 
     // One row at a time, with fine-grained signals.
-    QList<SortKey> orderKeys() const; // the group column first, then the sort keys
+    QList<SortKey> orderKeys() const;    // the group column first, then the sort keys
     int compareRows(int a, int b) const; // <0: source row a is shown before b
     int compareGroup(int sourceRow, const Group& group) const;
     QModelIndex groupIndex(const Group& group) const; // the parent of its data rows
@@ -130,7 +130,7 @@ private:
     QMap<int, ColumnFilter> m_filters;
     // Without a group column: one group whose row is not shown.
     std::vector<std::unique_ptr<Group>> m_groups;
-    std::vector<Group*> m_groupOfRow;  // per source row; null when filtered out
+    std::vector<Group*> m_groupOfRow; // per source row; null when filtered out
     std::vector<int> m_positionOfRow; // per source row: its place in its group
     QList<QMetaObject::Connection> m_sourceConnections;
     bool m_changing = false;
