@@ -159,6 +159,31 @@ QVariant ColumnStore::orderValue(int index, int column) const {
     return c.nulls[index] ? QVariant() : QVariant::fromValue(c.times[index]);
 }
 
+bool ColumnStore::sameCell(int index, int column, const ColumnStore& other, int otherIndex) const {
+    const Column& a = m_columns[std::size_t(column)];
+    const Column& b = other.m_columns[std::size_t(column)];
+    if (a.nulls[index] || b.nulls[otherIndex])
+        return a.nulls[index] == b.nulls[otherIndex];
+    switch (a.type) {
+    case FieldType::Integer:
+    case FieldType::SmallInt:
+    case FieldType::Identity:
+        return a.integers[index] == b.integers[otherIndex];
+    case FieldType::Boolean:
+        return a.flags[index] == b.flags[otherIndex];
+    case FieldType::DateTime:
+        return a.times[index] == b.times[otherIndex];
+    case FieldType::Float:
+        return a.reals[index] == b.reals[otherIndex];
+    case FieldType::Text:
+    case FieldType::Memo:
+        return a.texts.utf8(index) == b.texts.utf8(otherIndex);
+    case FieldType::Blob:
+        return a.bytes[index] == b.bytes[otherIndex];
+    }
+    return false;
+}
+
 QVariant ColumnStore::value(int index, int column) const {
     if (index < 0 || index >= m_size || column < 0 || column >= int(m_columns.size()))
         return {};

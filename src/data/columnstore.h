@@ -36,6 +36,9 @@ public:
     QVariant value(int index, int column) const; // null outside the store
     // The same with a date-time as its wall-clock milliseconds (data::orderValue).
     QVariant orderValue(int index, int column) const;
+    // Whether the cell holds what `other`'s cell at `otherIndex` does (two nulls included),
+    // compared in the stored form without making values. Both stores have the same columns.
+    bool sameCell(int index, int column, const ColumnStore& other, int otherIndex) const;
     void clear();
 
 private:

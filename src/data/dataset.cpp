@@ -5,6 +5,7 @@
 #include "data/storedvalue.h"
 
 #include <QDateTime>
+#include <QScopeGuard>
 
 #include <algorithm>
 
@@ -510,12 +511,65 @@ void DataSet::gotoBookmark(const Bookmark& b) {
     moveTo(row);
 }
 
+void DataSet::rereadAndSettle(const std::function<int()>& settledRow) {
+    reread();
+    {
+        const auto done = qScopeGuard([this] {
+            m_rereading = false;
+            dropPreviousRows();
+        });
+        const int rows = rowCount();
+        m_row = rows == 0 ? -1 : std::clamp(settledRow(), 0, rows - 1);
+        m_bof = m_eof = rows == 0;
+        loadCurrent();
+        m_rereading = true;
+        emit rowsReread();
+    }
+    emit dataSetChanged();
+}
+
 void DataSet::rereadStaying(bool firstWhenGone) {
     const Bookmark current = bookmark();
     const int oldRow = m_row;
-    reread();
-    const int row = current.isNull() ? -1 : rowOfBookmark(current);
-    resync(row >= 0 ? row : firstWhenGone ? 0 : oldRow);
+    rereadAndSettle([&] {
+        const int row = current.isNull() ? -1 : rowOfBookmark(current);
+        return row >= 0 ? row : firstWhenGone ? 0 : oldRow;
+    });
+}
+
+void DataSet::requery() {
+    if (!active()) {
+        open();
+        return;
+    }
+    checkBrowseMode();
+    try {
+        rereadAndSettle([] { return 0; });
+    } catch (...) {
+        close();
+        throw;
+    }
+}
+
+int DataSet::previousRowCount() const {
+    return hasPreviousRows() ? previousRowStore()->size() : 0;
+}
+
+QVariant DataSet::previousRowValue(int row, int fieldIndex) const {
+    return hasPreviousRows() ? previousRowStore()->value(row, fieldIndex) : QVariant();
+}
+
+QVariant DataSet::previousRowOrderValue(int row, int fieldIndex) const {
+    return hasPreviousRows() ? previousRowStore()->orderValue(row, fieldIndex) : QVariant();
+}
+
+bool DataSet::sameAsPrevious(int row, int previousRow, const QList<int>& fieldIndexes) const {
+    const ColumnStore* now = rowStore();
+    if (!hasPreviousRows() || !now)
+        return false;
+    return std::all_of(fieldIndexes.begin(), fieldIndexes.end(), [&](int field) {
+        return now->sameCell(row, field, *previousRowStore(), previousRow);
+    });
 }
 
 void DataSet::refresh() {
@@ -543,6 +597,7 @@ void DataSet::attachDataSource(DataSource* source) {
     connect(this, &DataSet::recordChanged, source, &DataSource::fieldChanged);
     connect(this, &DataSet::updateRecord, source, &DataSource::updateData);
     connect(this, &DataSet::aboutToStep, source, &DataSource::aboutToStep);
+    connect(this, &DataSet::rowsReread, source, &DataSource::rowsReread);
 }
 
 void DataSet::detachDataSource(DataSource* source) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "data/columnstore.h"
 #include "data/event.h"
 #include "data/field.h"
 #include "platform/errors.h"
@@ -82,6 +83,19 @@ public:
     // Drops the pending record and re-reads the rows: the current record as it is stored now,
     // or the first one when it is no longer stored. Runs afterRefresh.
     void revertToStored();
+    // Reads the rows again and stands on the first, as closing and opening would, but stays open,
+    // so that those who show the rows merge the new ones into what they show (rowsReread). A
+    // closed dataset is opened; one whose rows cannot be read is closed.
+    void requery();
+
+    // While rowsReread is handled: the rows as they were before, for those who merge the new
+    // rows into what they show. Without them (hasPreviousRows() false) they read every row anew.
+    bool hasPreviousRows() const { return m_rereading && previousRowStore(); }
+    int previousRowCount() const;
+    QVariant previousRowValue(int row, int fieldIndex) const;
+    QVariant previousRowOrderValue(int row, int fieldIndex) const;
+    // Whether row `row` holds what previous row `previousRow` held in these fields.
+    bool sameAsPrevious(int row, int previousRow, const QList<int>& fieldIndexes) const;
 
     bool readOnly() const { return m_readOnly; }
     void setReadOnly(bool readOnly) { m_readOnly = readOnly; }
@@ -118,6 +132,9 @@ signals:
     // Before the dataset edits, posts, inserts, deletes or moves: a detail settles its own
     // pending row first, so that a failure there stops the step.
     void aboutToStep();
+    // The rows were read again while the dataset stayed open, and the current record settled;
+    // dataSetChanged follows.
+    void rowsReread();
 
 protected:
     // Row storage of the subclass. Row indexes run 0..rowCount()-1.
@@ -142,6 +159,11 @@ protected:
     // The first row whose fields equal `values` (converted as the fields convert), or -1.
     // By default a scan of every row.
     virtual int findRow(const QList<int>& fieldIndexes, const QVariantList& values) const;
+    // Datasets that keep their rows in a column store: the store, and the rows before the last
+    // reread() until dropPreviousRows(). Others keep none.
+    virtual const ColumnStore* rowStore() const { return nullptr; }
+    virtual const ColumnStore* previousRowStore() const { return nullptr; }
+    virtual void dropPreviousRows() {}
     // Fills a new record before onNewRecord runs (a detail table sets its link fields).
     virtual void initNewRecord(QVector<QVariant>& values) { Q_UNUSED(values); }
 
@@ -155,6 +177,8 @@ protected:
 
 private:
     QVariant rowCell(int row, int fieldIndex, bool forOrder) const;
+    // reread(), then stands on `row` of the new rows (a function of them) and tells it.
+    void rereadAndSettle(const std::function<int()>& row);
     void loadCurrent();
     void checkCanModify() const;
     void checkEditing() const;
@@ -171,6 +195,7 @@ private:
     bool m_eof = true;
     bool m_modified = false;
     bool m_readOnly = false;
+    bool m_rereading = false;     // rowsReread is being handled
     QVector<QVariant> m_current;  // current record (or edit buffer)
     QVector<QVariant> m_original; // as read
     std::vector<DataSource*> m_sources;

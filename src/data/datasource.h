@@ -23,6 +23,7 @@ signals:
     void fieldChanged(hb::data::Field* field); // a value of the current record changed
     void updateData();                         // write pending control text now (before post)
     void aboutToStep(); // the dataset is about to edit, post, insert, delete or move
+    void rowsReread();  // the rows were read again in place (DataSet::rowsReread)
 
 private:
     friend class DataSet;

@@ -119,6 +119,24 @@ void Query::openCursor() {
 
 void Query::closeCursor() {
     m_rows = ColumnStore();
+    dropPreviousRows();
+}
+
+void Query::reread() {
+    ColumnStore previous = std::move(m_rows);
+    try {
+        openCursor();
+    } catch (...) {
+        m_rows = std::move(previous); // a failed read leaves the rows as they were
+        throw;
+    }
+    m_previous = std::move(previous);
+    m_hasPrevious = true;
+}
+
+void Query::dropPreviousRows() {
+    m_previous = ColumnStore();
+    m_hasPrevious = false;
 }
 
 int Query::rowCount() const {

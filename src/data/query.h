@@ -29,6 +29,12 @@ protected:
     QVector<QVariant> readRow(int row) const override;
     QVariant readValue(int row, int fieldIndex) const override;
     QVariant readOrderValue(int row, int fieldIndex) const override;
+    void reread() override; // keeps the rows before until they are merged
+    const ColumnStore* rowStore() const override { return &m_rows; }
+    const ColumnStore* previousRowStore() const override {
+        return m_hasPrevious ? &m_previous : nullptr;
+    }
+    void dropPreviousRows() override;
 
 private:
     // Where each fixed field is among the result's columns; makes the store for them. Throws
@@ -37,6 +43,8 @@ private:
 
     QStringList m_sql;
     ColumnStore m_rows; // only the fixed fields' columns
+    ColumnStore m_previous;
+    bool m_hasPrevious = false;
 };
 
 } // namespace hb::data

@@ -27,9 +27,9 @@ void PropertyLifecycle::rereadList() {
     data::DataSet& table = *m_data.PropertyTable;
     data::DataSet::Bookmark bookmark = table.bookmark();
     const auto release = qScopeGuard([&] { table.freeBookmark(bookmark); });
-    m_data.PropertyListQuery->close();
-    m_data.PropertyListQuery->open();
-    // Reopening the list may have moved the table through the list panel; go back.
+    // Read again in place, so the list merges the rows that changed and keeps its state.
+    m_data.PropertyListQuery->requery();
+    // Re-reading the list may have moved the table through the list panel; go back.
     if (!bookmark.isNull())
         table.gotoBookmark(bookmark);
 }

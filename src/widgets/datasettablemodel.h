@@ -14,7 +14,8 @@ namespace hb::widgets {
 // column, showing that column's field. A Boolean field shows a check box. The rows are re-read
 // when the dataset opens, closes, changes its state or its number of rows; a move of the
 // current record alone costs nothing. Rows are read as the views need them, so a large list
-// is not copied.
+// is not copied. Rows the dataset reads again in place (a refresh, a requery) are merged by the
+// key field: only rows removed, changed, moved or added are signalled, so views keep their state.
 class DataSetTableModel : public QAbstractTableModel {
     Q_OBJECT
 public:
@@ -37,12 +38,20 @@ public:
                         int role = Qt::DisplayRole) const override;
     Qt::ItemFlags flags(const QModelIndex& index) const override;
 
+signals:
+    // Around the removals, changes, moves and insertions of one merge of re-read rows: those who
+    // follow a record settle once, when the rows are whole again.
+    void rowsAboutToBeMerged();
+    void rowsMerged();
+
 private:
     void dataSetChanged();
+    void rowsReread();
+    bool mergeRows(); // false when the rows cannot be merged and are to be read anew
     void currentRecordChanged(const data::Field* field); // nullptr: every field
     void readShape(); // what the rows are read for, from the dataset as it is now
     void resolveFields();
-    QVariant rowValue(int row, int fieldIndex) const;
+    QVariant rowValue(int row, int fieldIndex, bool forOrder = false) const;
     const data::Field* fieldOf(int column) const;
 
     QPointer<data::DataSource> m_source;
@@ -54,7 +63,9 @@ private:
     bool m_active = false;
     data::DataSetState m_state = data::DataSetState::Inactive;
     int m_rows = 0;
-    // The row read last: a view asks for every column of a row in turn.
+    // While a merge is signalled: where each row is read, a new row (>= 0) or a previous one
+    // (-1 - row). Empty otherwise: row r is the dataset's row r.
+    std::vector<int> m_merging;
 };
 
 } // namespace hb::widgets

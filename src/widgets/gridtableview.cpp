@@ -53,6 +53,8 @@ void GridTableView::setGridModel(GroupingProxyModel* model, const QList<GridColu
     }
     // After the view's own handling of a reset, which forgets the focus and the expanded groups.
     connect(model, &QAbstractItemModel::modelReset, this, &GridTableView::rowsReloaded);
+    connect(model, &GroupingProxyModel::rowsAboutToBeMerged, this, [this] { m_merging = true; });
+    connect(model, &GroupingProxyModel::rowsMerged, this, &GridTableView::rowsMerged);
     connect(model, &GroupingProxyModel::filtersChanged, this, &GridTableView::filtersChanged);
     rowsReloaded();
 }
@@ -170,21 +172,53 @@ QModelIndex GridTableView::firstDataRow() const {
     return m_model->hasChildren(top) ? m_model->index(0, 0, top) : top;
 }
 
+void GridTableView::showGroup(const QModelIndex& group) {
+    setFirstColumnSpanned(group.row(), {}, true);
+    if (!m_collapsedGroups.contains(groupName(group)))
+        expand(group);
+}
+
 void GridTableView::showGroups() {
     for (int row = 0; row < m_model->rowCount(); ++row) {
         const QModelIndex group = m_model->index(row, 0);
         if (!m_model->isGroupRow(group))
             return;
-        setFirstColumnSpanned(row, {}, true);
-        if (!m_collapsedGroups.contains(groupName(group)))
-            expand(group);
+        showGroup(group);
     }
+}
+
+void GridTableView::rowsInserted(const QModelIndex& parent, int start, int end) {
+    QTreeView::rowsInserted(parent, start, end);
+    if (!m_model || parent.isValid())
+        return;
+    for (int row = start; row <= end; ++row)
+        if (const QModelIndex group = m_model->index(row, 0); m_model->isGroupRow(group))
+            showGroup(group);
 }
 
 void GridTableView::rowsReloaded() {
     if (!m_model)
         return;
     showGroups();
+    if (!m_merging)
+        settleFocus();
+}
+
+void GridTableView::rowsMerged() {
+    m_merging = false;
+    const QModelIndex current = currentIndex();
+    const Focus now = focusOf(current);
+    if (!now.valid || !(now == m_focus)) {
+        settleFocus(); // the focused record went
+        return;
+    }
+    // The same record, wherever it is now: the view kept its state, the record is kept in sight.
+    m_focus = now;
+    scrollTo(current);
+    emit focusedRecordReloaded();
+}
+
+void GridTableView::settleFocus() {
     // An empty list keeps the focus in mind for the rows that come back.
     if (m_model->rowCount() == 0)
         return;
@@ -233,7 +267,7 @@ void GridTableView::focus(const QModelIndex& index) {
 
 void GridTableView::currentChanged(const QModelIndex& current, const QModelIndex& previous) {
     QTreeView::currentChanged(current, previous);
-    if (m_restoring)
+    if (m_restoring || m_merging)
         return;
     const Focus now = focusOf(current);
     if (!now.valid || now == m_focus) {

@@ -20,7 +20,8 @@ class GroupingProxyModel;
 // A read-only table view of a grid: whole rows are focused and stay marked when the view loses
 // the focus, horizontal grid lines, group rows spanning the width, groups expanded unless the
 // user collapsed them. The focused record is followed across reloads by its key
-// (RecordKeyRole), and typing searches one column incrementally.
+// (RecordKeyRole); rows merged in place keep the view's state as it is. Typing searches one
+// column incrementally.
 class GridTableView : public QTreeView {
     Q_OBJECT
 public:
@@ -67,6 +68,7 @@ signals:
 
 protected:
     void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
+    void rowsInserted(const QModelIndex& parent, int start, int end) override;
     void keyPressEvent(QKeyEvent* event) override;
     void keyboardSearch(const QString& search) override;
     void mousePressEvent(QMouseEvent* event) override;
@@ -90,8 +92,11 @@ private:
     QModelIndex indexOf(const Focus& focus) const;
     QModelIndex firstDataRow() const;
     void rowsReloaded();
+    void rowsMerged();
+    void settleFocus(); // on the record focused before, or another as a reload leaves it
     void focus(const QModelIndex& index);
     void showGroups();
+    void showGroup(const QModelIndex& group); // spanning the width; expanded unless collapsed
     QString groupName(const QModelIndex& group) const;
 
     GroupingProxyModel* m_model = nullptr;
@@ -102,6 +107,7 @@ private:
     std::function<QVariant()> m_fallback;
     bool m_restoring = false;
     bool m_searching = false;
+    bool m_merging = false; // the rows are being merged: the focus settles once at the end
 };
 
 } // namespace hb::widgets

@@ -1,6 +1,7 @@
 #include "widgets/groupingproxymodel.h"
 
 #include "data/textcolumn.h"
+#include "widgets/datasettablemodel.h"
 #include "widgets/gridroles.h"
 
 #include <QDateTime>
@@ -161,7 +162,23 @@ KeyValues readKeyValues(const QAbstractItemModel& source, int column) {
     return values;
 }
 
-constexpr quintptr TopLevel = 0; // the internal id of top-level items; data rows: group + 1
+// Two values as KeyValues compares them within one column, whose values are of one kind.
+int compareValues(const QVariant& a, const QVariant& b) {
+    const bool emptyA = isEmptyValue(a), emptyB = isEmptyValue(b);
+    if (emptyA || emptyB)
+        return int(!emptyA) - int(!emptyB);
+    if (a.typeId() == QMetaType::QString && b.typeId() == QMetaType::QString)
+        return a.toString().toCaseFolded().compare(b.toString().toCaseFolded());
+    if (isNumeric(a) && isNumeric(b)) {
+        const double x = numericValue(a), y = numericValue(b);
+        return x < y ? -1 : (y < x ? 1 : 0);
+    }
+    const QPartialOrdering order = QVariant::compare(a, b);
+    return order == QPartialOrdering::Less ? -1 : (order == QPartialOrdering::Greater ? 1 : 0);
+}
+
+// Beyond this many rows changed at once, ordering everything anew costs less.
+constexpr int MostSingleRows = 64;
 
 } // namespace
 
@@ -184,17 +201,11 @@ void GroupingProxyModel::setSourceModel(QAbstractItemModel* source) {
 void GroupingProxyModel::connectSource() {
     QAbstractItemModel* source = sourceModel();
     using M = QAbstractItemModel;
-    // Any change of the rows or columns orders everything anew.
+    // A reset, a change of the columns or of the layout orders everything anew.
     const auto before = [this] { beginSourceChange(); };
     const auto after = [this] { endSourceChange(); };
     m_sourceConnections << connect(source, &M::modelAboutToBeReset, this, before)
                         << connect(source, &M::modelReset, this, after)
-                        << connect(source, &M::rowsAboutToBeInserted, this, before)
-                        << connect(source, &M::rowsInserted, this, after)
-                        << connect(source, &M::rowsAboutToBeRemoved, this, before)
-                        << connect(source, &M::rowsRemoved, this, after)
-                        << connect(source, &M::rowsAboutToBeMoved, this, before)
-                        << connect(source, &M::rowsMoved, this, after)
                         << connect(source, &M::columnsAboutToBeInserted, this, before)
                         << connect(source, &M::columnsInserted, this, after)
                         << connect(source, &M::columnsAboutToBeRemoved, this, before)
@@ -207,6 +218,29 @@ void GroupingProxyModel::connectSource() {
                                    &GroupingProxyModel::sourceDataChanged)
                         << connect(source, &M::headerDataChanged, this,
                                    &GroupingProxyModel::headerDataChanged);
+    // Rows, a few at a time, find their places.
+    m_sourceConnections << connect(source, &M::rowsInserted, this,
+                                   [this](const QModelIndex&, int first, int last) {
+                                       sourceRowsInserted(first, last);
+                                   })
+                        << connect(source, &M::rowsAboutToBeRemoved, this,
+                                   [this](const QModelIndex&, int first, int last) {
+                                       sourceRowsAboutToBeRemoved(first, last);
+                                   })
+                        << connect(source, &M::rowsRemoved, this,
+                                   [this](const QModelIndex&, int first, int last) {
+                                       sourceRowsRemoved(first, last);
+                                   })
+                        << connect(source, &M::rowsMoved, this,
+                                   [this](const QModelIndex&, int first, int last,
+                                          const QModelIndex&, int destination) {
+                                       sourceRowsMoved(first, last, destination);
+                                   });
+    if (auto* rows = qobject_cast<DataSetTableModel*>(source))
+        m_sourceConnections << connect(rows, &DataSetTableModel::rowsAboutToBeMerged, this,
+                                       &GroupingProxyModel::rowsAboutToBeMerged)
+                            << connect(rows, &DataSetTableModel::rowsMerged, this,
+                                       &GroupingProxyModel::rowsMerged);
 }
 
 void GroupingProxyModel::beginSourceChange() {
@@ -234,16 +268,345 @@ void GroupingProxyModel::sourceDataChanged(const QModelIndex& topLeft,
         orderChanged = orderChanged || touches(key.column);
     for (auto filter = m_filters.keyBegin(); filter != m_filters.keyEnd(); ++filter)
         orderChanged = orderChanged || touches(*filter);
-    if (orderChanged) {
+    if (orderChanged && bottomRight.row() - topLeft.row() >= MostSingleRows) {
         regroup();
         return;
     }
     for (int row = topLeft.row(); row <= bottomRight.row(); ++row) {
+        if (orderChanged)
+            replace(row);
         const QModelIndex first = mapFromSource(topLeft.siblingAtRow(row));
         if (!first.isValid())
             continue;
         emit dataChanged(first, first.siblingAtColumn(bottomRight.column()));
     }
+}
+
+void GroupingProxyModel::sourceRowsInserted(int first, int last) {
+    if (last - first >= MostSingleRows) {
+        regroup();
+        return;
+    }
+    const int count = last - first + 1;
+    std::vector<int> newRowOf(m_groupOfRow.size());
+    for (std::size_t row = 0; row < newRowOf.size(); ++row)
+        newRowOf[row] = int(row) < first ? int(row) : int(row) + count;
+    renumber(newRowOf);
+    for (int row = first; row <= last; ++row)
+        place(row);
+}
+
+void GroupingProxyModel::sourceRowsAboutToBeRemoved(int first, int last) {
+    if (last - first >= MostSingleRows) {
+        beginSourceChange();
+        return;
+    }
+    for (int row = last; row >= first; --row)
+        unplace(row);
+}
+
+void GroupingProxyModel::sourceRowsRemoved(int first, int last) {
+    if (m_changing) {
+        endSourceChange();
+        return;
+    }
+    const int count = last - first + 1;
+    std::vector<int> newRowOf(m_groupOfRow.size());
+    for (std::size_t row = 0; row < newRowOf.size(); ++row)
+        newRowOf[row] = int(row) < first ? int(row) : int(row) > last ? int(row) - count : -1;
+    renumber(newRowOf);
+}
+
+void GroupingProxyModel::sourceRowsMoved(int first, int last, int destination) {
+    const int count = last - first + 1;
+    std::vector<int> newRowOf(m_groupOfRow.size());
+    for (int row = 0; row < int(newRowOf.size()); ++row) {
+        int to = row;
+        if (row >= first && row <= last)
+            to = (destination > last ? destination - count : destination) + row - first;
+        else if (destination > last && row > last && row < destination)
+            to = row - count;
+        else if (destination < first && row >= destination && row < first)
+            to = row + count;
+        newRowOf[std::size_t(row)] = to;
+    }
+    renumber(newRowOf);
+    // Rows that tie keep the source's order: the moved rows may belong elsewhere among them.
+    const int at = destination > last ? destination - count : destination;
+    for (int row = at; row < at + count; ++row)
+        replace(row);
+}
+
+void GroupingProxyModel::renumber(const std::vector<int>& newRowOf) {
+    int rows = 0;
+    for (const int to : newRowOf)
+        rows = std::max(rows, to + 1);
+    if (const QAbstractItemModel* source = sourceModel())
+        rows = std::max(rows, source->rowCount());
+    std::vector<Group*> groupOfRow(std::size_t(rows), nullptr);
+    std::vector<int> positionOfRow(std::size_t(rows), -1);
+    for (std::size_t row = 0; row < newRowOf.size(); ++row) {
+        const int to = newRowOf[row];
+        if (to < 0)
+            continue;
+        groupOfRow[std::size_t(to)] = m_groupOfRow[row];
+        positionOfRow[std::size_t(to)] = m_positionOfRow[row];
+    }
+    for (const auto& group : m_groups)
+        for (int& row : group->rows)
+            row = newRowOf[std::size_t(row)];
+    m_groupOfRow = std::move(groupOfRow);
+    m_positionOfRow = std::move(positionOfRow);
+}
+
+QList<SortKey> GroupingProxyModel::orderKeys() const {
+    const int columns = sourceModel() ? sourceModel()->columnCount() : 0;
+    QList<SortKey> keys;
+    if (grouped() && m_groupColumn < columns)
+        keys << SortKey{m_groupColumn, Qt::AscendingOrder};
+    for (const SortKey& key : std::as_const(m_sortKeys))
+        if (key.column >= 0 && key.column < columns)
+            keys << key;
+    return keys;
+}
+
+int GroupingProxyModel::compareRows(int a, int b) const {
+    const QAbstractItemModel* source = sourceModel();
+    for (const SortKey& key : orderKeys()) {
+        const int c = compareValues(sortKey(source->index(a, key.column)),
+                                    sortKey(source->index(b, key.column)));
+        if (c != 0)
+            return key.order == Qt::AscendingOrder ? c : -c;
+    }
+    return a < b ? -1 : (b < a ? 1 : 0);
+}
+
+int GroupingProxyModel::compareGroup(int sourceRow, const Group& group) const {
+    // The group's value as another of its rows holds it; the row itself may be changing.
+    const int other = group.rows.front() != sourceRow ? group.rows.front() : group.rows.at(1);
+    const QAbstractItemModel* source = sourceModel();
+    return compareValues(sortKey(source->index(sourceRow, m_groupColumn)),
+                         sortKey(source->index(other, m_groupColumn)));
+}
+
+QModelIndex GroupingProxyModel::groupIndex(const Group& group) const {
+    return grouped() ? createIndex(group.index, 0, nullptr) : QModelIndex();
+}
+
+GroupingProxyModel::GroupName GroupingProxyModel::groupNameOf(int sourceRow) const {
+    const QModelIndex cell = sourceModel()->index(sourceRow, m_groupColumn);
+    const QVariant value = cell.data(Qt::EditRole);
+    GroupName name{isEmptyValue(value) ? QVariant() : value, cell.data(Qt::DisplayRole).toString()};
+    if (name.text.isEmpty() && !name.value.isNull()) // a check box shows no text
+        name.text = name.value.toString();
+    return name;
+}
+
+void GroupingProxyModel::nameGroup(Group& group) {
+    if (!grouped() || group.rows.empty())
+        return;
+    GroupName name = groupNameOf(group.rows.front());
+    if (name.text == group.text && name.value == group.value)
+        return;
+    group.value = std::move(name.value);
+    group.text = std::move(name.text);
+    const QModelIndex shown = groupIndex(group);
+    emit dataChanged(shown, shown.siblingAtColumn(columnCount() - 1));
+}
+
+void GroupingProxyModel::settlePositions(Group& group, std::size_t from) {
+    for (std::size_t position = from; position < group.rows.size(); ++position)
+        m_positionOfRow[std::size_t(group.rows[position])] = int(position);
+}
+
+void GroupingProxyModel::numberGroups() {
+    for (std::size_t i = 0; i < m_groups.size(); ++i)
+        m_groups[i]->index = int(i);
+}
+
+GroupingProxyModel::Group* GroupingProxyModel::insertGroup(std::size_t at, int namedBy) {
+    auto group = std::make_unique<Group>();
+    if (grouped()) {
+        GroupName name = groupNameOf(namedBy);
+        group->value = std::move(name.value);
+        group->text = std::move(name.text);
+        beginInsertRows({}, int(at), int(at));
+    }
+    Group* inserted = group.get();
+    m_groups.insert(m_groups.begin() + std::ptrdiff_t(at), std::move(group));
+    numberGroups();
+    if (grouped())
+        endInsertRows();
+    return inserted;
+}
+
+void GroupingProxyModel::removeGroup(Group* group) {
+    const int at = group->index;
+    if (grouped())
+        beginRemoveRows({}, at, at);
+    for (const int row : group->rows) {
+        m_groupOfRow[std::size_t(row)] = nullptr;
+        m_positionOfRow[std::size_t(row)] = -1;
+    }
+    m_groups.erase(m_groups.begin() + at);
+    numberGroups();
+    if (grouped())
+        endRemoveRows();
+}
+
+GroupingProxyModel::Place GroupingProxyModel::placeOf(int sourceRow, const Group* leaving) const {
+    Place place;
+    if (grouped()) {
+        const int skip = leaving ? leaving->index : -1;
+        const int count = int(m_groups.size()) - (leaving ? 1 : 0);
+        const auto groupAt = [&](int i) {
+            return m_groups[std::size_t(skip >= 0 && i >= skip ? i + 1 : i)].get();
+        };
+        int low = 0, high = count;
+        while (low < high) {
+            const int middle = (low + high) / 2;
+            if (compareGroup(sourceRow, *groupAt(middle)) > 0)
+                low = middle + 1;
+            else
+                high = middle;
+        }
+        if (low < count && compareGroup(sourceRow, *groupAt(low)) == 0)
+            place.group = groupAt(low);
+        place.groupAt = low < count ? std::size_t(groupAt(low)->index) : m_groups.size();
+    } else if (!m_groups.empty()) {
+        place.group = m_groups.front().get();
+    }
+    if (!place.group)
+        return place;
+    // Its place among the group's other rows.
+    const std::vector<int>& rows = place.group->rows;
+    const int own = m_groupOfRow[std::size_t(sourceRow)] == place.group
+                        ? m_positionOfRow[std::size_t(sourceRow)]
+                        : -1;
+    const auto rowAt = [&](int i) { return rows[std::size_t(own >= 0 && i >= own ? i + 1 : i)]; };
+    int low = 0, high = int(rows.size()) - (own >= 0 ? 1 : 0);
+    while (low < high) {
+        const int middle = (low + high) / 2;
+        if (compareRows(rowAt(middle), sourceRow) < 0)
+            low = middle + 1;
+        else
+            high = middle;
+    }
+    place.position = std::size_t(low);
+    return place;
+}
+
+void GroupingProxyModel::place(int sourceRow) {
+    if (!passesFilters(sourceRow))
+        return;
+    if (!grouped() && m_groups.empty())
+        insertGroup(0, sourceRow); // the one group, not shown
+    Place place = placeOf(sourceRow, nullptr);
+    if (!place.group) {
+        // A new group comes with its row.
+        beginInsertRows({}, int(place.groupAt), int(place.groupAt));
+        auto group = std::make_unique<Group>();
+        GroupName name = groupNameOf(sourceRow);
+        group->value = std::move(name.value);
+        group->text = std::move(name.text);
+        group->rows.push_back(sourceRow);
+        m_groupOfRow[std::size_t(sourceRow)] = group.get();
+        m_positionOfRow[std::size_t(sourceRow)] = 0;
+        m_groups.insert(m_groups.begin() + std::ptrdiff_t(place.groupAt), std::move(group));
+        numberGroups();
+        endInsertRows();
+        return;
+    }
+    Group& group = *place.group;
+    const int position = int(place.position);
+    beginInsertRows(groupIndex(group), position, position);
+    group.rows.insert(group.rows.begin() + position, sourceRow);
+    m_groupOfRow[std::size_t(sourceRow)] = &group;
+    settlePositions(group, std::size_t(position));
+    endInsertRows();
+    if (position == 0)
+        nameGroup(group);
+}
+
+void GroupingProxyModel::unplace(int sourceRow) {
+    Group* group = m_groupOfRow[std::size_t(sourceRow)];
+    if (!group)
+        return;
+    if (group->rows.size() == 1 && grouped()) {
+        removeGroup(group);
+        return;
+    }
+    const int position = m_positionOfRow[std::size_t(sourceRow)];
+    beginRemoveRows(groupIndex(*group), position, position);
+    group->rows.erase(group->rows.begin() + position);
+    m_groupOfRow[std::size_t(sourceRow)] = nullptr;
+    m_positionOfRow[std::size_t(sourceRow)] = -1;
+    settlePositions(*group, std::size_t(position));
+    endRemoveRows();
+    if (group->rows.empty()) // the one group of a list without groups
+        removeGroup(group);
+    else if (position == 0)
+        nameGroup(*group);
+}
+
+void GroupingProxyModel::replace(int sourceRow) {
+    Group* from = m_groupOfRow[std::size_t(sourceRow)];
+    const bool passes = passesFilters(sourceRow);
+    if (!from || !passes) {
+        if (from)
+            unplace(sourceRow);
+        else if (passes)
+            place(sourceRow);
+        return;
+    }
+    const bool alone = grouped() && from->rows.size() == 1;
+    Place place = placeOf(sourceRow, alone ? from : nullptr);
+    if (!place.group && alone) {
+        // Its own group changes its value: the group goes where the value now belongs.
+        const int at = from->index;
+        if (place.groupAt != std::size_t(at) && place.groupAt != std::size_t(at) + 1) {
+            beginMoveRows({}, at, at, {}, int(place.groupAt));
+            auto moved = std::move(m_groups[std::size_t(at)]);
+            m_groups.erase(m_groups.begin() + at);
+            const std::size_t to =
+                place.groupAt > std::size_t(at) ? place.groupAt - 1 : place.groupAt;
+            m_groups.insert(m_groups.begin() + std::ptrdiff_t(to), std::move(moved));
+            numberGroups();
+            endMoveRows();
+        }
+        nameGroup(*from);
+        return;
+    }
+    if (!place.group) {
+        place.group = insertGroup(place.groupAt, sourceRow);
+        place.position = 0;
+    }
+    Group& to = *place.group;
+    const int fromPosition = m_positionOfRow[std::size_t(sourceRow)];
+    const int position = int(place.position);
+    if (&to == from && position == fromPosition) {
+        if (position == 0)
+            nameGroup(to);
+        return;
+    }
+    // Moved, not taken out and put back, so that views keep it focused and selected.
+    const int destination = &to == from && position >= fromPosition ? position + 1 : position;
+    const bool signalled =
+        beginMoveRows(groupIndex(*from), fromPosition, fromPosition, groupIndex(to), destination);
+    from->rows.erase(from->rows.begin() + fromPosition);
+    to.rows.insert(to.rows.begin() + position, sourceRow);
+    m_groupOfRow[std::size_t(sourceRow)] = &to;
+    settlePositions(*from, 0);
+    if (&to != from)
+        settlePositions(to, 0);
+    if (signalled)
+        endMoveRows();
+    if (from->rows.empty())
+        removeGroup(from);
+    else if (fromPosition == 0)
+        nameGroup(*from);
+    if (position == 0)
+        nameGroup(to);
 }
 
 void GroupingProxyModel::setGroupColumn(int column) {
@@ -338,17 +701,10 @@ void GroupingProxyModel::build() {
     m_positionOfRow.clear();
     const QAbstractItemModel* source = sourceModel();
     const int rows = source ? source->rowCount() : 0;
-    const int columns = source ? source->columnCount() : 0;
     if (rows == 0)
         return;
 
-    // The key columns in order of precedence: the group column, then the sort keys.
-    QList<SortKey> keys;
-    if (grouped() && m_groupColumn < columns)
-        keys << SortKey{m_groupColumn, Qt::AscendingOrder};
-    for (const SortKey& key : std::as_const(m_sortKeys))
-        if (key.column >= 0 && key.column < columns)
-            keys << key;
+    const QList<SortKey> keys = orderKeys();
 
     std::vector<KeyValues> values;
     values.reserve(std::size_t(keys.size()));
@@ -369,24 +725,22 @@ void GroupingProxyModel::build() {
         return false;
     });
 
-    m_groupOfRow.assign(std::size_t(rows), -1);
+    m_groupOfRow.assign(std::size_t(rows), nullptr);
     m_positionOfRow.assign(std::size_t(rows), -1);
     for (const int row : order) {
         if (m_groups.empty() ||
-            (grouped() && values.front().compare(m_groups.back().rows.front(), row) != 0)) {
-            Group group;
+            (grouped() && values.front().compare(m_groups.back()->rows.front(), row) != 0)) {
+            auto group = std::make_unique<Group>();
             if (grouped()) {
-                const QModelIndex cell = source->index(row, m_groupColumn);
-                const QVariant value = cell.data(Qt::EditRole);
-                group.value = isEmptyValue(value) ? QVariant() : value;
-                group.text = cell.data(Qt::DisplayRole).toString();
-                if (group.text.isEmpty() && !group.value.isNull()) // a check box shows no text
-                    group.text = group.value.toString();
+                GroupName name = groupNameOf(row);
+                group->value = std::move(name.value);
+                group->text = std::move(name.text);
             }
+            group->index = int(m_groups.size());
             m_groups.push_back(std::move(group));
         }
-        Group& group = m_groups.back();
-        m_groupOfRow[std::size_t(row)] = int(m_groups.size()) - 1;
+        Group& group = *m_groups.back();
+        m_groupOfRow[std::size_t(row)] = &group;
         m_positionOfRow[std::size_t(row)] = int(group.rows.size());
         group.rows.push_back(row);
     }
@@ -417,21 +771,22 @@ bool GroupingProxyModel::passesFilters(int row) const {
 }
 
 bool GroupingProxyModel::isGroupRow(const QModelIndex& index) const {
-    return grouped() && index.isValid() && index.internalId() == TopLevel && index.model() == this;
+    return grouped() && index.isValid() && !index.internalPointer() && index.model() == this;
 }
 
+// Data rows below a group carry their group; top-level rows carry nothing.
 QModelIndex GroupingProxyModel::index(int row, int column, const QModelIndex& parent) const {
     if (!hasIndex(row, column, parent))
         return {};
     if (!parent.isValid())
-        return createIndex(row, column, TopLevel);
-    return createIndex(row, column, quintptr(parent.row()) + 1);
+        return createIndex(row, column, nullptr);
+    return createIndex(row, column, m_groups[std::size_t(parent.row())].get());
 }
 
 QModelIndex GroupingProxyModel::parent(const QModelIndex& child) const {
-    if (!child.isValid() || child.internalId() == TopLevel)
+    if (!child.isValid() || !child.internalPointer())
         return {};
-    return createIndex(int(child.internalId() - 1), 0, TopLevel);
+    return groupIndex(*static_cast<const Group*>(child.internalPointer()));
 }
 
 QModelIndex GroupingProxyModel::sibling(int row, int column, const QModelIndex& index) const {
@@ -442,10 +797,10 @@ int GroupingProxyModel::rowCount(const QModelIndex& parent) const {
     if (!parent.isValid()) {
         if (grouped())
             return int(m_groups.size());
-        return m_groups.empty() ? 0 : int(m_groups.front().rows.size());
+        return m_groups.empty() ? 0 : int(m_groups.front()->rows.size());
     }
     if (isGroupRow(parent) && parent.column() == 0)
-        return int(m_groups[std::size_t(parent.row())].rows.size());
+        return int(m_groups[std::size_t(parent.row())]->rows.size());
     return 0;
 }
 
@@ -463,7 +818,7 @@ QVariant GroupingProxyModel::data(const QModelIndex& index, int role) const {
         return {};
     if (!isGroupRow(index))
         return QAbstractProxyModel::data(index, role);
-    const Group& group = m_groups[std::size_t(index.row())];
+    const Group& group = *m_groups[std::size_t(index.row())];
     if (role == GroupValueRole)
         return group.value;
     if (role == Qt::DisplayRole && index.column() == 0) {
@@ -491,21 +846,22 @@ Qt::ItemFlags GroupingProxyModel::flags(const QModelIndex& index) const {
 QModelIndex GroupingProxyModel::mapToSource(const QModelIndex& proxyIndex) const {
     if (!proxyIndex.isValid() || !sourceModel() || isGroupRow(proxyIndex))
         return {};
-    const std::size_t group = grouped() ? std::size_t(proxyIndex.internalId() - 1) : 0;
-    if (group >= m_groups.size() || std::size_t(proxyIndex.row()) >= m_groups[group].rows.size())
+    const Group* group = grouped() ? static_cast<const Group*>(proxyIndex.internalPointer())
+                         : m_groups.empty() ? nullptr
+                                            : m_groups.front().get();
+    if (!group || std::size_t(proxyIndex.row()) >= group->rows.size())
         return {};
-    return sourceModel()->index(m_groups[group].rows[std::size_t(proxyIndex.row())],
-                                proxyIndex.column());
+    return sourceModel()->index(group->rows[std::size_t(proxyIndex.row())], proxyIndex.column());
 }
 
 QModelIndex GroupingProxyModel::mapFromSource(const QModelIndex& sourceIndex) const {
     if (!sourceIndex.isValid() || std::size_t(sourceIndex.row()) >= m_groupOfRow.size())
         return {};
-    const int group = m_groupOfRow[std::size_t(sourceIndex.row())];
-    if (group < 0)
+    Group* group = m_groupOfRow[std::size_t(sourceIndex.row())];
+    if (!group)
         return {};
     const int position = m_positionOfRow[std::size_t(sourceIndex.row())];
-    return createIndex(position, sourceIndex.column(), grouped() ? quintptr(group) + 1 : TopLevel);
+    return createIndex(position, sourceIndex.column(), grouped() ? group : nullptr);
 }
 
 } // namespace hb::widgets

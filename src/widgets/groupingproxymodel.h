@@ -3,6 +3,7 @@
 #include <QAbstractProxyModel>
 #include <QList>
 #include <QMap>
+#include <memory>
 #include <vector>
 
 namespace hb::widgets {
@@ -25,7 +26,9 @@ struct ColumnFilter {
 // them below one group row per value of that column, groups in ascending order. Texts compare
 // without regard to case; empty values (null or empty text) come first and form one group.
 // Rows that tie on every key keep the source's order. Filters on columns leave out the rows
-// that any of them does not let through.
+// that any of them does not let through. Rows the source inserts, removes, moves or changes a
+// few at a time are put in their places one by one, with the same signals, so that views keep
+// their state; a reset or a change of many rows orders everything anew.
 class GroupingProxyModel : public QAbstractProxyModel {
     Q_OBJECT
 public:
@@ -69,12 +72,16 @@ public:
 
 signals:
     void filtersChanged();
+    // Forwarded from a DataSetTableModel source: around a merge of re-read rows.
+    void rowsAboutToBeMerged();
+    void rowsMerged();
 
 private:
     struct Group {
         QVariant value; // null for the group of empty values
         QString text;   // the value as the source shows it
         std::vector<int> rows;
+        int index = 0; // its place among the groups
     };
 
     bool grouped() const { return m_groupColumn >= 0; }
@@ -82,15 +89,48 @@ private:
     void beginSourceChange();
     void endSourceChange();
     void sourceDataChanged(const QModelIndex& topLeft, const QModelIndex& bottomRight);
+    void sourceRowsInserted(int first, int last);
+    void sourceRowsAboutToBeRemoved(int first, int last);
+    void sourceRowsRemoved(int first, int last);
+    void sourceRowsMoved(int first, int last, int destination);
     void regroup(); // a reset with the rows ordered anew
     void build();   // orders and groups the source rows; no signals
     bool passesFilters(int sourceRow) const;
 
+    // One row at a time, with fine-grained signals.
+    QList<SortKey> orderKeys() const;    // the group column first, then the sort keys
+    int compareRows(int a, int b) const; // <0: source row a is shown before b
+    int compareGroup(int sourceRow, const Group& group) const;
+    QModelIndex groupIndex(const Group& group) const; // the parent of its data rows
+    struct GroupName {
+        QVariant value;
+        QString text;
+    };
+    GroupName groupNameOf(int sourceRow) const;
+    // Where a row belongs: its group, or where a new one goes (`leaving`, a group of this row
+    // alone, left out), and its place among the group's other rows.
+    struct Place {
+        Group* group = nullptr;
+        std::size_t groupAt = 0;
+        std::size_t position = 0;
+    };
+    Place placeOf(int sourceRow, const Group* leaving) const;
+    void place(int sourceRow);   // shows a row not shown
+    void unplace(int sourceRow); // takes a shown row out
+    void replace(int sourceRow); // a row whose keys or filtered cells changed: moved, not reset
+    Group* insertGroup(std::size_t at, int namedBy); // an empty group named by that row
+    void removeGroup(Group* group);
+    void numberGroups();
+    void renumber(const std::vector<int>& newRowOf); // source rows renumbered; no signals
+    void settlePositions(Group& group, std::size_t from);
+    void nameGroup(Group& group); // value and text from its first row, told when they change
+
     int m_groupColumn = -1;
     QList<SortKey> m_sortKeys;
     QMap<int, ColumnFilter> m_filters;
-    std::vector<Group> m_groups;      // without a group column: one group whose row is not shown
-    std::vector<int> m_groupOfRow;    // per source row; -1 when filtered out
+    // Without a group column: one group whose row is not shown.
+    std::vector<std::unique_ptr<Group>> m_groups;
+    std::vector<Group*> m_groupOfRow; // per source row; null when filtered out
     std::vector<int> m_positionOfRow; // per source row: its place in its group
     QList<QMetaObject::Connection> m_sourceConnections;
     bool m_changing = false;

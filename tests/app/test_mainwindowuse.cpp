@@ -12,6 +12,8 @@
 
 #include <QLabel>
 #include <QLineEdit>
+#include <QScrollBar>
+#include <QSignalSpy>
 #include <QToolButton>
 
 using hb::app::TREMainForm;
@@ -64,6 +66,7 @@ private slots:
     void aChangeRefusedForAnotherWorkstationCanBeGivenUp_data();
     void aChangeRefusedForAnotherWorkstationCanBeGivenUp();
     void afterDeleteTheListFocusesThePropertyShown();
+    void aClickAfterAnEditMergesTheListIntoTheView();
     void fieldCaptionsAreDrawnMaroon();
     void theListsDateColumnShowsTheWholeDate();
     void aDateReadsTheSameInTheBoxAndBothGrids_data();
@@ -158,6 +161,41 @@ void TestMainWindowUse::afterDeleteTheListFocusesThePropertyShown() {
         QCOMPARE(form->PropertyData->PropertyListQuery->fieldByName("Id")->asInteger(),
                  tableId(*form));
     }
+}
+
+void TestMainWindowUse::aClickAfterAnEditMergesTheListIntoTheView() {
+    DemoOffice office;
+    auto form = office.start();
+    auto& view = listView(*form);
+    const QAbstractItemModel& model = *view.model();
+    view.collapse(model.index(model.rowCount() - 1, 0));
+    const QList<QModelIndex> rows = shownRows(*form);
+    click(*form, rows[2]);
+    const int edited = tableId(*form);
+    QCOMPARE(edited, keyOf(rows[2]));
+    hb::data::Table& table = *form->PropertyData->PropertyTable;
+    table.edit();
+    table.fieldByName(QStringLiteral("Description"))->setValue(QStringLiteral("0 Lodge"));
+    const QModelIndex target = rows[3]; // in the group below the edited property's
+    const int clicked = keyOf(target);
+    view.scrollTo(target);
+    const int scrolled = view.verticalScrollBar()->value();
+    QSignalSpy resets(&model, &QAbstractItemModel::modelReset);
+
+    click(*form, target);
+
+    QVERIFY(office.dialogs.errors().isEmpty());
+    QCOMPARE(resets.size(), 0);
+    QCOMPARE(table.state(), DataSetState::Browse);
+    QCOMPARE(tableId(*form), clicked);
+    QCOMPARE(focusedId(*form), clicked);
+    QCOMPARE(form->PropertyData->PropertyListQuery->fieldByName("Id")->asInteger(), clicked);
+    QCOMPARE(view.verticalScrollBar()->value(), scrolled);
+    QVERIFY(!view.isExpanded(model.index(model.rowCount() - 1, 0)));
+    // The edited property moved to the head of its group, as the list read anew puts it.
+    const QModelIndex moved = model.index(0, 2, rows[2].parent());
+    QCOMPARE(keyOf(moved), edited);
+    QCOMPARE(moved.data().toString(), QStringLiteral("0 Lodge"));
 }
 
 void TestMainWindowUse::fieldCaptionsAreDrawnMaroon() {

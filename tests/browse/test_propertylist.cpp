@@ -2,6 +2,7 @@
 // row does to the property table, clicked and typed as a user would.
 #include "browse/propertylistpanel.h"
 #include "office.h"
+#include "pgserver.h"
 #include "property/propertydata.h"
 #include "scripteddialogs.h"
 #include "settings/documentdatabase.h"
@@ -12,7 +13,9 @@
 #include "widgets/gridtableview.h"
 #include "widgets/groupingproxymodel.h"
 
+#include <QAbstractItemModelTester>
 #include <QHeaderView>
+#include <QScrollBar>
 #include <QSqlQuery>
 #include <QtTest>
 #include <memory>
@@ -36,6 +39,20 @@ const Seed Properties[] = {
     {"Birch Lane", "2003-01-01", 1, true},   {"Aspen Row", "2003-03-01", 2, true},
 };
 
+std::unique_ptr<PostgresServer> server;
+
+setup::InstallOptions officeOn(const QString& backend) {
+    setup::InstallOptions options;
+    if (backend == QLatin1String("postgres")) {
+        if (!server)
+            server = std::make_unique<PostgresServer>();
+        if (!server->isRunning())
+            qFatal("%s", qPrintable(server->errorString()));
+        options.server = server->createDatabaseUrl();
+    }
+    return options;
+}
+
 // One workstation: its connection and datasets, the list panel and, standing in for the
 // record lifecycle, an after-post step that re-reads the list and returns to the posted row.
 struct Workstation {
@@ -47,7 +64,8 @@ struct Workstation {
     std::unique_ptr<browse::TPropertyListPanel> panel;
     int posts = 0;
 
-    explicit Workstation(bool seeded = true) {
+    explicit Workstation(bool seeded = true, const QString& backend = QStringLiteral("local"))
+        : office(officeOn(backend)) {
         database.setTablesToOpen(data.tablesInOpenOrder());
         database.open();
         if (seeded)
@@ -57,8 +75,7 @@ struct Workstation {
         data.PropertyTable->afterPost.add([this](data::DataSet& table) {
             ++posts;
             data::DataSet::Bookmark mark = table.bookmark();
-            data.PropertyListQuery->close();
-            data.PropertyListQuery->open();
+            data.PropertyListQuery->requery();
             table.gotoBookmark(mark);
             table.freeBookmark(mark);
         });
@@ -148,6 +165,8 @@ private slots:
     void anEmptyOrClosedListLooksUpIdZero_data();
     void anEmptyOrClosedListLooksUpIdZero();
     void typingFindsADescriptionAndWraps();
+    void aPostMergesTheListAndTheViewKeepsItsState_data();
+    void aPostMergesTheListAndTheViewKeepsItsState();
 };
 
 void TestPropertyList::listIsGroupedByTypeAndSorted() {
@@ -350,6 +369,64 @@ void TestPropertyList::typingFindsADescriptionAndWraps() {
     QCOMPARE(ws.focusedId(), ws.idOf("Birch Lane"));
     QCOMPARE(ws.tableId(), ws.idOf("Birch Lane"));
     QCOMPARE(ws.listId(), ws.idOf("Birch Lane"));
+}
+
+void TestPropertyList::aPostMergesTheListAndTheViewKeepsItsState_data() {
+    QTest::addColumn<QString>("backend");
+    QTest::newRow("local instance") << "local";
+    QTest::newRow("PostgreSQL") << "postgres";
+}
+
+void TestPropertyList::aPostMergesTheListAndTheViewKeepsItsState() {
+    QFETCH(QString, backend);
+    Workstation ws(true, backend);
+    // Enough rows below the others that the list scrolls.
+    for (int i = 10; i < 70; ++i)
+        ws.add({qPrintable(QStringLiteral("Row %1").arg(i)), "2004-01-01", 1, true});
+    ws.showPanel();
+    QAbstractItemModelTester tester(&ws.model(),
+                                    QAbstractItemModelTester::FailureReportingMode::QtTest);
+    ws.view().collapse(ws.model().index(1, 0)); // "Condominium"
+    const int edited = ws.idOf("Row 40");
+    ws.view().scrollTo(ws.rowOf(edited), QAbstractItemView::PositionAtCenter);
+    ws.click(ws.rowOf(edited));
+    QCOMPARE(ws.tableId(), edited);
+    const int scrolled = ws.view().verticalScrollBar()->value();
+    QVERIFY(scrolled > 0);
+    QSignalSpy resets(&ws.model(), &QAbstractItemModel::modelReset);
+    QSignalSpy moved(&ws.view(), &widgets::GridTableView::focusedRecordChanged);
+
+    // Another workstation adds one property, deletes one and moves one to another type; they
+    // arrive with the re-read after this workstation's post of a new price.
+    QSqlQuery other(ws.database.sqlDatabase());
+    QVERIFY(other.exec("INSERT INTO dbo.Property (Description, PropertyTypeId) "
+                       "VALUES ('Aaron Place', 1)"));
+    QVERIFY(other.exec(
+        QStringLiteral("DELETE FROM dbo.Property WHERE Id = %1").arg(ws.idOf("Birch Lane"))));
+    QVERIFY(other.exec(QStringLiteral("UPDATE dbo.Property SET PropertyTypeId = 2 WHERE Id = %1")
+                           .arg(ws.idOf("harbour view"))));
+    ws.data.PropertyTable->edit();
+    ws.data.PropertyTable->fieldByName("ListPrice")->setValue(123456);
+    ws.data.PropertyTable->post();
+
+    QCOMPARE(resets.size(), 0);
+    QCOMPARE(moved.size(), 0);
+    QCOMPARE(ws.focusedId(), edited);
+    QCOMPARE(ws.listId(), edited);
+    QCOMPARE(ws.tableId(), edited);
+    QCOMPARE(ws.view().verticalScrollBar()->value(), scrolled);
+    QVERIFY(!ws.view().isExpanded(ws.model().index(1, 0)));
+    QVERIFY(ws.view().isExpanded(ws.model().index(2, 0)));
+    QCOMPARE(ws.rowOf(edited).siblingAtColumn(5).data().toString(), "123456");
+    QVERIFY(ws.rowOf(ws.idOf("Aaron Place")).isValid());
+    const QString merged = ws.layout();
+    QVERIFY(merged.contains("Condominium Aspen Row, harbour view, Maple Court |"));
+    QVERIFY(merged.contains("Single Family Home Aaron Place, Harbour View, Row 10"));
+
+    // Exactly what reading the list anew shows.
+    ws.data.PropertyListQuery->close();
+    ws.data.PropertyListQuery->open();
+    QCOMPARE(ws.layout(), merged);
 }
 
 QTEST_MAIN(TestPropertyList)

@@ -28,6 +28,7 @@ private slots:
     void rejectedStatementFailsOpen_data();
     void rejectedStatementFailsOpen();
     void changingLinesCloses();
+    void requeryReadsInPlaceAndClosesWhenItFails();
     void queryIsReadOnly();
     void execSqlRunsAndReportsErrors();
     void connectRunsStepsOnce();
@@ -215,6 +216,47 @@ void TestQuery::rejectedStatementFailsOpen() {
     q.setSql({"SELECT Id FROM dbo.Property ORDER BY Id"});
     q.open();
     QCOMPARE(q.recordCount(), 2);
+}
+
+void TestQuery::requeryReadsInPlaceAndClosesWhenItFails() {
+    data::Query q("PropertyListQuery");
+    q.setDatabaseName("RE");
+    q.setSql(joinedStatement());
+    q.setFieldDefs({{"Id", FieldType::Integer}, {"Description", FieldType::Text, 240}});
+    const QList<int> description{1};
+    int rereads = 0;
+    QObject::connect(&q, &data::DataSet::rowsReread, [&] {
+        ++rereads;
+        // The rows before stay readable beside the new ones until the handlers are done.
+        QVERIFY(q.hasPreviousRows());
+        QCOMPARE(q.previousRowCount(), 2);
+        QCOMPARE(q.recordCount(), 3);
+        QCOMPARE(q.previousRowValue(0, 1).toString(), "one");
+        QCOMPARE(q.rowValue(0, 1).toString(), "uno");
+        QVERIFY(!q.sameAsPrevious(0, 0, description));
+        QVERIFY(q.sameAsPrevious(1, 1, description));
+        QVERIFY(!q.sameAsPrevious(2, 1, description));
+    });
+    q.open();
+    q.next();
+    m_fixture->exec("UPDATE Property SET Description = 'uno' WHERE Id = 1");
+    m_fixture->exec("INSERT INTO Property (Id, Description) VALUES (3, 'three')");
+    q.requery();
+    QCOMPARE(rereads, 1);
+    QVERIFY(q.active());
+    QVERIFY(!q.hasPreviousRows());
+    QCOMPARE(q.recNo(), 0); // on the first row, as a reopened query
+    QCOMPARE(q.fieldByName("Description")->asString(), QString("uno"));
+
+    // Rows that cannot be read: closed, as a failed open leaves it, until the next one opens it.
+    m_fixture->exec("ALTER TABLE PropertyGarageType RENAME TO Gone");
+    QVERIFY_THROWS_EXCEPTION(DatabaseError, q.requery());
+    QVERIFY(!q.active());
+    m_fixture->exec("ALTER TABLE Gone RENAME TO PropertyGarageType");
+    q.requery();
+    QVERIFY(q.active());
+    QCOMPARE(q.recordCount(), 3);
+    QCOMPARE(rereads, 1);
 }
 
 void TestQuery::changingLinesCloses() {

@@ -56,7 +56,9 @@ struct Grid {
     std::unique_ptr<widgets::DataSetTableModel> model;
     widgets::GroupingProxyModel proxy;
 
-    explicit Grid(bool editable = false) {
+    // `order`: an ORDER BY clause for the query's statement, so that a change can move a row in
+    // the source's order (as PostgreSQL does with an updated row).
+    explicit Grid(bool editable = false, const QString& order = {}) {
         fixture.exec(Rows);
         const data::FieldDefs fields{
             {"Id", FieldType::Identity},     {"Description", FieldType::Text, 10},
@@ -71,7 +73,7 @@ struct Grid {
         } else {
             auto query = std::make_unique<data::Query>("RowsQuery");
             query->setSql({"SELECT Id, Description, \"Date\", Rooms, ListPrice, \"Active\"",
-                           "FROM dbo.Property"});
+                           "FROM dbo.Property " + order});
             rows = std::move(query);
         }
         rows->setDatabaseName("RE");
@@ -105,6 +107,31 @@ struct Grid {
         }
         return groups.join(" | ");
     }
+
+    // Every row as shown, group rows and every cell of the data rows, top to bottom.
+    QStringList shown() const {
+        QStringList lines;
+        const auto add = [&](const QModelIndex& parent) {
+            for (int row = 0; row < proxy.rowCount(parent); ++row) {
+                QStringList cells;
+                for (int column = 0; column < proxy.columnCount(); ++column) {
+                    const QModelIndex cell = proxy.index(row, column, parent);
+                    cells << cell.data().toString() + cell.data(Qt::CheckStateRole).toString();
+                }
+                lines << cells.join(QLatin1Char('|'));
+            }
+        };
+        for (int row = 0; row < proxy.rowCount(); ++row) {
+            const QModelIndex top = proxy.index(row, 0);
+            if (!proxy.isGroupRow(top))
+                break;
+            lines << top.data().toString();
+            add(top);
+        }
+        if (proxy.groupColumn() < 0)
+            add({});
+        return lines;
+    }
 };
 
 QModelIndex findId(const QAbstractItemModel& model, int id, const QModelIndex& parent = {}) {
@@ -134,6 +161,8 @@ private slots:
     void incrementalSearch_data();
     void incrementalSearch();
     void reloadKeepsTheFocusedRecordAndCollapsedGroups();
+    void rowsReadAgainAreMergedAsIfReadAnew_data();
+    void rowsReadAgainAreMergedAsIfReadAnew();
     void reloadThatLosesTheFocusedRecordFocusesTheFirstRow();
     void aRefusedNumberGivesOneMessageAndKeepsTheKeyboard_data();
     void aRefusedNumberGivesOneMessageAndKeepsTheKeyboard();
@@ -295,7 +324,7 @@ void TestGridModels::proxyFollowsItsSource() {
     grid.proxy.setSortKeys({{DescriptionColumn, Qt::AscendingOrder}});
     data::DataSet& ds = *grid.rows;
     QVERIFY(ds.locate("Id", {4}));
-    // A pending change of a sort key orders anew; of another column, only that row changes.
+    // A pending change of a sort key moves the row; of another column, only that row changes.
     QSignalSpy resets(&grid.proxy, &QAbstractItemModel::modelReset);
     QSignalSpy changes(&grid.proxy, &QAbstractItemModel::dataChanged);
     ds.edit();
@@ -304,8 +333,11 @@ void TestGridModels::proxyFollowsItsSource() {
     QCOMPARE(resets.size(), 0);
     QCOMPARE(changes.size(), 1);
     QCOMPARE(grid.idOf(changes.front().front().value<QModelIndex>()), 4);
+    QSignalSpy moves(&grid.proxy, &QAbstractItemModel::rowsMoved);
     ds.fieldByName("Description")->setValue("Aardvark");
-    QCOMPARE(resets.size(), 1);
+    QCOMPARE(resets.size(), 0);
+    QCOMPARE(moves.size(), 1);
+    QCOMPARE(grid.layout(), "Rooms: 2,7 | Rooms: 2 4,5 | Rooms: 3 6,3,1");
     ds.post();
     QCOMPARE(grid.layout(), "Rooms: 2,7 | Rooms: 2 4,5 | Rooms: 3 6,3,1");
     ds.close();
@@ -388,6 +420,94 @@ void TestGridModels::reloadKeepsTheFocusedRecordAndCollapsedGroups() {
     QCOMPARE(view.currentIndex(), grid.proxy.index(2, 0));
     QCOMPARE(moved.size(), 1);
     QCOMPARE(grid.idOf(grid.model->index(view.focusedSourceRow(), 0)), 6);
+}
+
+void TestGridModels::rowsReadAgainAreMergedAsIfReadAnew_data() {
+    QTest::addColumn<QStringList>("changes"); // what another workstation did meanwhile
+    QTest::addColumn<bool>("byPrice");        // the statement orders its rows by price
+    QTest::addColumn<int>("focusedId");       // focused after the re-read; 3 before
+    // Shown before: (no rooms) 2 Alpha, 7 Alpha | 2: 5 alpha, 4 Gamma | 3: 6 -, 3 alpha, 1 beta.
+    const QStringList moveIdSeven{"UPDATE Property SET ListPrice = 60 WHERE Id = 7"};
+    QTest::newRow("nothing changed") << QStringList() << false << 3;
+    QTest::newRow("a value changes in place")
+        << QStringList{"UPDATE Property SET ListPrice = 99, \"Active\" = 0 WHERE Id = 1"} << false
+        << 3;
+    QTest::newRow("the focused row sorts elsewhere in its group")
+        << QStringList{"UPDATE Property SET Description = 'zz' WHERE Id = 3"} << false << 3;
+    QTest::newRow("the focused row changes its group")
+        << QStringList{"UPDATE Property SET Rooms = 2 WHERE Id = 3"} << false << 3;
+    QTest::newRow("a row added") << QStringList{"INSERT INTO Property (Id, Description) "
+                                                "VALUES (8, 'aa')"}
+                                 << false << 3;
+    QTest::newRow("a row deleted")
+        << QStringList{"DELETE FROM Property WHERE Id = 5"} << false << 3;
+    QTest::newRow("a group empties")
+        << QStringList{"DELETE FROM Property WHERE Id IN (2, 7)"} << false << 3;
+    QTest::newRow("a row starts a group of its own")
+        << QStringList{"UPDATE Property SET Rooms = 9 WHERE Id = 6"} << false << 3;
+    QTest::newRow("a group's one row takes a value after the others")
+        << QStringList{"DELETE FROM Property WHERE Id = 7",
+                       "UPDATE Property SET Rooms = 4 WHERE Id = 2"}
+        << false << 3;
+    QTest::newRow("the first row of a group takes another case")
+        << QStringList{"UPDATE Property SET Description = 'ALPHA' WHERE Id = 5"} << false << 3;
+    // Ids 2 and 7 tie on every key: the statement's order decides between them.
+    QTest::newRow("a row moves in the statement's order") << moveIdSeven << true << 3;
+    QTest::newRow("several changes at once")
+        << QStringList{"INSERT INTO Property (Id, Description, Rooms) VALUES (9, 'b', 3)",
+                       "DELETE FROM Property WHERE Id = 4",
+                       "UPDATE Property SET Rooms = NULL WHERE Id = 1", moveIdSeven.front()}
+        << true << 3;
+    QTest::newRow("the focused row deleted")
+        << QStringList{"DELETE FROM Property WHERE Id = 3"} << false << 2;
+}
+
+void TestGridModels::rowsReadAgainAreMergedAsIfReadAnew() {
+    QFETCH(QStringList, changes);
+    QFETCH(bool, byPrice);
+    QFETCH(int, focusedId);
+    Grid grid(false, byPrice ? "ORDER BY ListPrice" : "");
+    grid.proxy.setGroupColumn(RoomsColumn);
+    grid.proxy.setSortKeys(
+        {{DescriptionColumn, Qt::AscendingOrder}, {DateColumn, Qt::DescendingOrder}});
+    QAbstractItemModelTester tester(grid.model.get(),
+                                    QAbstractItemModelTester::FailureReportingMode::QtTest);
+    QAbstractItemModelTester proxyTester(&grid.proxy,
+                                         QAbstractItemModelTester::FailureReportingMode::QtTest);
+    widgets::GridTableView view("View");
+    view.setGridModel(&grid.proxy, grid.columns);
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    view.setCurrentIndex(findId(grid.proxy, 3));
+    view.collapse(grid.proxy.index(1, 0)); // "Rooms: 2"
+    QSignalSpy resets(grid.model.get(), &QAbstractItemModel::modelReset);
+    QSignalSpy proxyResets(&grid.proxy, &QAbstractItemModel::modelReset);
+    QSignalSpy moved(&view, &widgets::GridTableView::focusedRecordChanged);
+    QSignalSpy kept(&view, &widgets::GridTableView::focusedRecordReloaded);
+
+    for (const QString& change : std::as_const(changes))
+        grid.fixture.exec(change);
+    grid.rows->requery();
+    QCOMPARE(resets.size(), 0);
+    QCOMPARE(proxyResets.size(), 0);
+    QCOMPARE(grid.idOf(view.currentIndex()), focusedId);
+    QCOMPARE(moved.size(), focusedId == 3 ? 0 : 1);
+    QCOMPARE(kept.size(), focusedId == 3 ? 1 : 0);
+    QVERIFY(view.selectionModel()->isRowSelected(view.currentIndex().row(),
+                                                 view.currentIndex().parent()));
+    // Groups the user collapsed stay so; every other group is shown open, spanning the width.
+    for (int row = 0; row < grid.proxy.rowCount(); ++row) {
+        const QModelIndex group = grid.proxy.index(row, 0);
+        const bool collapsed = group.data(widgets::GroupValueRole).toInt() == 2;
+        QCOMPARE(view.isExpanded(group), !collapsed || view.currentIndex().parent() == group);
+        QVERIFY(view.isFirstColumnSpanned(row, {}));
+    }
+    const QStringList merged = grid.shown();
+
+    // Exactly what reading them anew shows.
+    grid.rows->close();
+    grid.rows->open();
+    QCOMPARE(merged, grid.shown());
 }
 
 void TestGridModels::reloadThatLosesTheFocusedRecordFocusesTheFirstRow() {
