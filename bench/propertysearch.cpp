@@ -53,9 +53,9 @@ void propertySearch(bench::Report& report) {
     if (found != shown)
         qFatal("the grid shows %d properties, the raw statement finds %d", shown, found);
 
-    report.ratio(QStringLiteral("keyword search to the filled grid (%1 of%2")
+    report.ratio(QStringLiteral("keyword search to the filled grid (%1 of %2")
                      .arg(shown)
-                     .arg(office.label().mid(1)),
+                     .arg(office.label().mid(2)),
                  search.median(), office.baseline(QStringLiteral("same statement stepped raw")),
                  bare.median(), QStringLiteral("ms"), 1.2);
     report.ratio(
