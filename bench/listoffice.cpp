@@ -14,6 +14,17 @@ namespace hb::bench {
 
 namespace {
 
+bool onPostgres() {
+    const QByteArray engine = qgetenv("HB_BENCH_ENGINE");
+    if (engine.isEmpty() || engine == "local")
+        return false;
+    if (engine != "postgres")
+        qFatal("HB_BENCH_ENGINE is \"%s\"; it takes \"local\" or \"postgres\"", engine.constData());
+    if (!PostgresServer::available())
+        qFatal("no PostgreSQL server: %s", qPrintable(PostgresServer::unavailableReason()));
+    return true;
+}
+
 int propertyCount() {
     return qEnvironmentVariableIsSet("HB_BENCH_PROPERTIES")
                ? qEnvironmentVariableIntValue("HB_BENCH_PROPERTIES")
@@ -61,12 +72,28 @@ void makeRealistic(QSqlDatabase db) {
 } // namespace
 
 ListOffice::ListOffice() : count(propertyCount()) {
-    setup::installMachine({});
+    setup::InstallOptions options;
+    if (onPostgres()) {
+        server = std::make_unique<PostgresServer>();
+        if (!server->isRunning())
+            qFatal("%s", qPrintable(server->errorString()));
+        options.server = server->createDatabaseUrl();
+    }
+    setup::installMachine(options);
     database.setTablesToOpen(data.tablesInOpenOrder());
     database.open();
-    setup::addDemoProperties(database.sqlDatabase(), false, count);
+    setup::addDemoProperties(database.sqlDatabase(), server != nullptr, count);
     makeRealistic(database.sqlDatabase());
     data.PropertyTable->refresh();
+}
+
+QString ListOffice::label() const {
+    return server ? QStringLiteral(" (%1 properties, PostgreSQL)").arg(count)
+                  : QStringLiteral(" (%1 properties)").arg(count);
+}
+
+QString ListOffice::baseline(const QString& name) const {
+    return server ? name + QStringLiteral(" through libpq") : name;
 }
 
 QString listStatement() {

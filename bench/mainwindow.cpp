@@ -1,6 +1,6 @@
 // What a user of the main window waits for, with HB_BENCH_PROPERTIES properties (a hundred
-// thousand by default), against the list statement stepped raw through SQLite's C API in the
-// same run:
+// thousand by default), against the list statement run raw through the engine's C API (SQLite's,
+// or libpq with HB_BENCH_ENGINE=postgres) in the same run:
 // - start-up of the real program, from process start to the window shown with its list
 //   painted, against an empty Qt widgets window's start-up plus the raw statement; and whether
 //   the list is painted before the sponsor window's page starts loading;
@@ -93,7 +93,7 @@ double listValueMegabytes(const bench::RawResult& result) {
 
 void mainWindow(bench::Report& report) {
     bench::ListOffice office;
-    const QString rows = QStringLiteral(" (%1 properties)").arg(office.count);
+    const QString rows = office.label();
     const bench::RawConnection raw(office.database.sqlDatabase());
     const QString dir = QCoreApplication::applicationDirPath();
     const QString program = dir + QStringLiteral("/hollenby");
@@ -160,10 +160,10 @@ void mainWindow(bench::Report& report) {
         qFatal("the incremental search did not take the key");
 
     const double bareMs = bare.median();
-    const QString rawName = QStringLiteral("raw statement");
+    const QString rawName = office.baseline(QStringLiteral("raw statement"));
     report.ratio(QStringLiteral("start-up to the list painted") + rows, startup.median(),
-                 QStringLiteral("empty window %1 ms + raw statement")
-                     .arg(QString::number(empty.median(), 'f', 1)),
+                 QStringLiteral("empty window %1 ms + %2")
+                     .arg(QString::number(empty.median(), 'f', 1), rawName),
                  empty.median() + bareMs, QStringLiteral("ms"), 2.0);
     report.condition(QStringLiteral("list painted before the sponsor page starts loading"),
                      paintedFirst);

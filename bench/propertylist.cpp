@@ -1,6 +1,7 @@
 // The property list with a hundred thousand properties in the grouped grid: loading the list and
-// re-reading it after a post, each against the list statement stepped raw through SQLite's C
-// API on a bare connection in the same run. Medians of rounds taken in turns.
+// re-reading it after a post, each against the list statement run raw through the engine's C
+// API (SQLite's, or libpq on PostgreSQL) on a bare connection in the same run. Medians of rounds
+// taken in turns.
 #include "benchmark.h"
 #include "browse/propertylistpanel.h"
 #include "lang/messagetable.h"
@@ -18,7 +19,6 @@ namespace {
 
 void propertyList(bench::Report& report) {
     bench::ListOffice office;
-    const int count = office.count;
     property::PropertyData& data = office.data;
     lang::MessageTable messages;
     property::PropertyLifecycle lifecycle(data, messages); // re-reads the list after a post
@@ -50,11 +50,11 @@ void propertyList(bench::Report& report) {
         });
     }
 
-    const QString rows = QStringLiteral(" (%1 properties)").arg(count);
-    report.ratio(QStringLiteral("list load and regroup") + rows, load.median(),
-                 QStringLiteral("raw statement"), bare.median(), QStringLiteral("ms"), 2.0);
-    report.ratio(QStringLiteral("post, re-read and regroup") + rows, post.median(),
-                 QStringLiteral("raw statement"), bare.median(), QStringLiteral("ms"), 1.5);
+    const QString rows = office.label(), rawName = office.baseline(QStringLiteral("raw statement"));
+    report.ratio(QStringLiteral("list load and regroup") + rows, load.median(), rawName,
+                 bare.median(), QStringLiteral("ms"), 2.0);
+    report.ratio(QStringLiteral("post, re-read and regroup") + rows, post.median(), rawName,
+                 bare.median(), QStringLiteral("ms"), 1.5);
 }
 
 } // namespace

@@ -1,6 +1,6 @@
 // Posting a property with a hundred thousand in the database: the editor's post, whose
 // after-post step re-reads the property list and returns to the row (no view attached: the
-// data layer alone), against the list statement stepped raw through SQLite's C API. Once for a
+// data layer alone), against the list statement run raw through the engine's C API. Once for a
 // changed property, once for a new one; medians of rounds taken in turns.
 #include "benchmark.h"
 #include "lang/messagetable.h"
@@ -39,12 +39,12 @@ void propertyPost(bench::Report& report) {
         });
     }
 
-    const QString rows = QStringLiteral(" (%1 properties)").arg(count);
+    const QString rows = office.label(),
+                  rawName = office.baseline(QStringLiteral("raw list statement"));
     report.ratio(QStringLiteral("post of a changed property and list re-read") + rows,
-                 changed.median(), QStringLiteral("raw list statement"), bare.median(),
-                 QStringLiteral("ms"), 1.5);
+                 changed.median(), rawName, bare.median(), QStringLiteral("ms"), 1.5);
     report.ratio(QStringLiteral("post of a new property and list re-read") + rows, added.median(),
-                 QStringLiteral("raw list statement"), bare.median(), QStringLiteral("ms"), 1.5);
+                 rawName, bare.median(), QStringLiteral("ms"), 1.5);
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 #include <vector>
 
 struct sqlite3;
+struct pg_conn;
 
 namespace hb::bench {
 
@@ -18,8 +19,10 @@ struct RawResult {
     std::vector<qint64> columnBytes; // per column; numbers count as their digits
 };
 
-// A bare SQLite connection of its own on the data file behind `db` (attached as "dbo", as the
-// program attaches it), with SQLite's own LIKE: the baseline the program's reads are held against.
+// A bare connection of its own on the database behind `db`, the baseline the program's reads are
+// held against: for the local instance an SQLite connection on its data file (attached as "dbo",
+// as the program attaches it) with SQLite's own LIKE; for PostgreSQL a libpq connection with the
+// same login.
 class RawConnection {
 public:
     explicit RawConnection(QSqlDatabase db);
@@ -27,17 +30,15 @@ public:
     RawConnection(const RawConnection&) = delete;
     RawConnection& operator=(const RawConnection&) = delete;
 
-    sqlite3* handle() const { return m_db; }
-    RawResult run(const QString& statement) const { return run(m_db, statement); }
-
-    // `statement` prepared and stepped through SQLite's C API, every column of every row read
-    // in the form it is stored in.
-    static RawResult run(sqlite3* db, const QString& statement);
-    // The SQLite handle of a Qt connection.
-    static sqlite3* handleOf(QSqlDatabase db);
+    // `statement` run through the engine's C API, every column of every row read: stepped in
+    // SQLite in the form each cell is stored in, or run by libpq and every cell's text taken.
+    RawResult run(const QString& statement) const;
+    // The same on the program's own connection `db`, through its driver's handle.
+    static RawResult runOn(QSqlDatabase db, const QString& statement);
 
 private:
-    sqlite3* m_db = nullptr;
+    sqlite3* m_sqlite = nullptr;
+    pg_conn* m_postgres = nullptr;
 };
 
 } // namespace hb::bench

@@ -133,8 +133,8 @@ void webPublish(bench::Report& report) {
     const Load picture = load(port, picturePath, perClient);
     const Load pictureStatic = load(staticPort, "/picture", perClient);
 
-    const QString rows =
-        QStringLiteral(" (%1 properties, %2 clients)").arg(office.count).arg(Clients);
+    QString rows = office.label();
+    rows.insert(rows.size() - 1, QStringLiteral(", %1 clients").arg(Clients));
     report.ratio(QStringLiteral("time per list page request") + rows, 1000 / list.perSecond,
                  QStringLiteral("static body of the same size"), 1000 / listStatic.perSecond,
                  QStringLiteral("ms"), 50);

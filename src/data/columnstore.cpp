@@ -143,6 +143,34 @@ void ColumnStore::appendBytes(int column, QByteArrayView bytes) {
     c.nulls.push_back(false);
 }
 
+void ColumnStore::appendBoolean(int column, bool value) {
+    Column& c = m_columns[std::size_t(column)];
+    switch (c.type) {
+    case FieldType::Integer:
+    case FieldType::SmallInt:
+    case FieldType::Identity:
+        c.integers.push_back(value);
+        break;
+    case FieldType::Boolean:
+        c.flags.push_back(value);
+        break;
+    default:
+        appendCell(column, QVariant(value));
+        return;
+    }
+    c.nulls.push_back(false);
+}
+
+void ColumnStore::appendDateTime(int column, const QDate& date, const QTime& time) {
+    Column& c = m_columns[std::size_t(column)];
+    if (c.type != FieldType::DateTime) {
+        appendCell(column, QVariant(QDateTime(date, time)));
+        return;
+    }
+    c.times.push_back(wallClockMs(date, time));
+    c.nulls.push_back(false);
+}
+
 QVector<QVariant> ColumnStore::row(int index) const {
     QVector<QVariant> values(int(m_columns.size()));
     for (std::size_t i = 0; i < m_columns.size(); ++i)

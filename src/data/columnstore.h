@@ -32,6 +32,8 @@ public:
     void appendReal(int column, double value);
     void appendUtf8(int column, QByteArrayView text);
     void appendBytes(int column, QByteArrayView bytes);
+    void appendBoolean(int column, bool value);
+    void appendDateTime(int column, const QDate& date, const QTime& time); // wall clock
     QVector<QVariant> row(int index) const;
     QVariant value(int index, int column) const; // null outside the store
     // The same with a date-time as its wall-clock milliseconds (data::orderValue).

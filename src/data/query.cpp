@@ -3,6 +3,7 @@
 #include "data/database.h"
 #include "data/serverdata.h"
 #include "engine/connection.h"
+#include "engine/postgresstatement.h"
 #include "engine/sqlitestatement.h"
 
 #include <QSqlRecord>
@@ -33,31 +34,13 @@ QStringList resultNames(const QSqlRecord& record) {
     return names;
 }
 
-// Straight from SQLite's own cells into the store: a list of a hundred thousand rows loads
-// here, and only the fixed fields' cells are read.
-void readRows(engine::SqliteStatement& statement, const QList<int>& columns, ColumnStore& rows) {
-    using Kind = engine::SqliteStatement::Kind;
+// Straight from the engine's own cells into the store (SqliteStatement, PostgresStatement): a
+// list of a hundred thousand rows loads here, and only the fixed fields' cells are read.
+template <class Statement>
+void readRows(Statement& statement, const QList<int>& columns, ColumnStore& rows) {
     while (statement.next()) {
-        for (int i = 0; i < columns.size(); ++i) {
-            const int column = columns[i];
-            switch (statement.kind(column)) {
-            case Kind::Null:
-                rows.appendNull(i);
-                break;
-            case Kind::Integer:
-                rows.appendInteger(i, statement.integer(column));
-                break;
-            case Kind::Real:
-                rows.appendReal(i, statement.real(column));
-                break;
-            case Kind::Text:
-                rows.appendUtf8(i, statement.text(column));
-                break;
-            case Kind::Blob:
-                rows.appendBytes(i, statement.blob(column));
-                break;
-            }
-        }
+        for (int i = 0; i < columns.size(); ++i)
+            statement.read(columns[i], rows, i);
         rows.endRow();
     }
 }
@@ -104,6 +87,11 @@ void Query::openCursor() {
     engine::Connection* connection = db.connection();
     if (connection && connection->sqliteHandle()) {
         engine::SqliteStatement statement(*connection, this->statement());
+        readRows(statement, fieldColumns(statement.columnNames()), m_rows);
+        return;
+    }
+    if (connection && connection->postgresHandle()) {
+        engine::PostgresStatement statement(*connection, this->statement());
         readRows(statement, fieldColumns(statement.columnNames()), m_rows);
         return;
     }

@@ -114,6 +114,20 @@ sqlite3* Connection::sqliteHandle() const {
                : nullptr;
 }
 
+pg_conn* Connection::postgresHandle() const {
+    if (m_driver != Driver::Postgres)
+        return nullptr;
+    const QSqlDatabase db = database();
+    if (!db.isOpen())
+        return nullptr;
+    const QVariant handle = db.driver()->handle();
+    // Named by libpq's struct or by its typedef, as the driver's Qt version spells it.
+    return handle.isValid() && (qstrcmp(handle.typeName(), "pg_conn*") == 0 ||
+                                qstrcmp(handle.typeName(), "PGconn*") == 0)
+               ? *static_cast<pg_conn* const*>(handle.data())
+               : nullptr;
+}
+
 QString Connection::quoted(const QString& identifier) const {
     return database().driver()->escapeIdentifier(identifier, QSqlDriver::FieldName);
 }

@@ -10,6 +10,7 @@
 #include <memory>
 
 struct sqlite3;
+struct pg_conn;
 
 namespace hb::engine {
 
@@ -41,6 +42,9 @@ public:
     // The SQLite handle under the connection of a local instance or SQLite file; nullptr on
     // PostgreSQL.
     sqlite3* sqliteHandle() const;
+    // The libpq connection under a PostgreSQL connection while the Qt driver holds it open;
+    // nullptr otherwise.
+    pg_conn* postgresHandle() const;
 
     // Inserts one row and returns the identity the server assigned (null when the table has
     // none). `columns` and `values` name the written columns, spelt as the server spells them;

@@ -15,8 +15,6 @@ class Connection;
 // every cell. Failures are told as the connection tells them (Connection::fail).
 class SqliteStatement {
 public:
-    enum class Kind { Null, Integer, Real, Text, Blob };
-
     // Prepares `sql` on `connection`, which must be an SQLite one (sqliteHandle()).
     SqliteStatement(Connection& connection, const QString& sql);
     ~SqliteStatement();
@@ -27,13 +25,36 @@ public:
     // Steps to the next row; false after the last one. Throws DatabaseError on a failure.
     bool next();
 
+    // Hands the cell at `column` of the current row to `cells` as its column `to`, in the form
+    // SQLite stores it: appendNull, appendInteger, appendReal, appendUtf8 or appendBytes.
+    template <class Cells> void read(int column, Cells& cells, int to) const {
+        switch (kind(column)) {
+        case Kind::Null:
+            cells.appendNull(to);
+            break;
+        case Kind::Integer:
+            cells.appendInteger(to, integer(column));
+            break;
+        case Kind::Real:
+            cells.appendReal(to, real(column));
+            break;
+        case Kind::Text:
+            cells.appendUtf8(to, text(column));
+            break;
+        case Kind::Blob:
+            cells.appendBytes(to, blob(column));
+            break;
+        }
+    }
+
+private:
+    enum class Kind { Null, Integer, Real, Text, Blob };
+
     Kind kind(int column) const;
     qint64 integer(int column) const;
     double real(int column) const;
     QByteArrayView text(int column) const; // UTF-8
     QByteArrayView blob(int column) const;
-
-private:
     [[noreturn]] void fail(const char* what);
 
     Connection& m_connection;

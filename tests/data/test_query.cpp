@@ -2,19 +2,29 @@
 // statement lines, execSql, and the connect/disconnect rules of a database connection.
 #include "data/columnstore.h"
 #include "data/query.h"
+#include "data/serverdata.h"
 #include "data/session.h"
 #include "data/storedvalue.h"
 #include "data/table.h"
 #include "datafixture.h"
 #include "engine/config.h"
+#include "engine/connection.h"
+#include "engine/enginefailure.h"
+#include "pgserver.h"
 
 #include <QFile>
+#include <QSqlError>
 #include <QSqlQuery>
+#include <cmath>
 
 #include <QTest>
 
 using namespace hb;
 using data::FieldType;
+
+namespace {
+std::unique_ptr<PostgresServer> server; // started by the first test that needs it
+} // namespace
 
 class TestQuery : public QObject {
     Q_OBJECT
@@ -24,9 +34,11 @@ private slots:
     void repeatedColumnDeliveredWithSuffix();
     void fieldsMatchColumnsWithoutCase();
     void missingColumnFailsOpen();
+    void cellsReadAsTheDriverDeliversThem_data();
     void cellsReadAsTheDriverDeliversThem();
     void rejectedStatementFailsOpen_data();
     void rejectedStatementFailsOpen();
+    void lostServerToldInUserWords();
     void changingLinesCloses();
     void requeryReadsInPlaceAndClosesWhenItFails();
     void queryIsReadOnly();
@@ -38,6 +50,7 @@ private slots:
     void unknownAliasAndMissingFile();
     void disconnectClosesItsDataSets();
     void transactions();
+    void cleanupTestCase() { server.reset(); }
 
 private:
     std::unique_ptr<DataFixture> m_fixture;
@@ -126,27 +139,111 @@ void TestQuery::missingColumnFailsOpen() {
     QVERIFY(!q.active());
 }
 
-// The list reads SQLite's cells itself; every stored form must come out in every field type as
-// it does through the Qt driver's values.
+namespace {
+
+// A database on a fresh PostgreSQL database behind the alias "TestPG", not yet connected.
+std::unique_ptr<data::Database> postgresDatabase() {
+    if (!server)
+        server = std::make_unique<PostgresServer>();
+    if (!server->isRunning())
+        qFatal("%s", qPrintable(server->errorString()));
+    const QUrl url = server->createDatabaseUrl();
+    if (!server->execute(url.path().mid(1), "CREATE EXTENSION citext"))
+        qFatal("%s", qPrintable(server->errorString()));
+    engine::AliasConfig alias;
+    alias.name = "TestPG";
+    alias.driver = engine::Driver::Postgres;
+    alias.settings.insert("HOST", url.host());
+    alias.settings.insert("PORT", QString::number(url.port()));
+    alias.settings.insert("DATABASE NAME", url.path().mid(1));
+    engine::writeAlias(alias);
+    auto db = std::make_unique<data::Database>("PGDatabase");
+    db->setAliasName("TestPG");
+    db->setDatabaseName("PG");
+    db->params().setValue("USER NAME", url.userName());
+    db->params().setValue("PASSWORD", url.password());
+    return db;
+}
+
+// Every stored form an engine hands out, as SQL literals of its own.
+QStringList storedForms(const QString& backend) {
+    if (backend == "sqlite")
+        return {"NULL",
+                "0",
+                "1",
+                "-7",
+                "9007199254740993",
+                "2.5",
+                "1e300",
+                "'text'",
+                "''",
+                "'Müller ß 日本 😀'",
+                "'2004-01-02 03:04:05.000'",
+                "'2004-01-02'",
+                "'2004-02-30 00:00:00'",
+                "' 2004-01-02 03:04'",
+                "'true'",
+                "'1'",
+                "X'00FF41'",
+                "CAST('abc' AS BLOB)"};
+    return {"NULL",
+            "NULL::integer",
+            "NULL::timestamp(3)",
+            "NULL::bytea",
+            "0",
+            "-7::smallint",
+            "32767::smallint",
+            "9007199254740993::bigint",
+            "2.5::float8",
+            "1e300::float8",
+            "-0.1::float4",
+            "'NaN'::float8",
+            "'-Infinity'::float8",
+            "10.50::numeric(10,2)",
+            "1e400::numeric",
+            "true",
+            "false",
+            "'text'::text",
+            "''::citext",
+            "'Müller ß 日本 😀'::citext COLLATE \"und-x-icu\"",
+            "'plain'::varchar(20)",
+            "'2004-01-02 03:04:05.000'::timestamp(3)",
+            "'2004-01-02 03:04:05.5'::timestamp(3)",
+            "'2004-01-02 23:59:59.999'::timestamp(3)",
+            "'2004-01-02 03:04:05.123456'::timestamp",
+            "'0099-01-01 00:00:00'::timestamp",
+            "'0044-03-15 12:00:00 BC'::timestamp",
+            "'12345-01-01 00:00'::timestamp",
+            "'infinity'::timestamp",
+            "'2004-01-02 03:04:05+02'::timestamptz",
+            "'2004-01-02'::date",
+            "'03:04:05'::time",
+            "'2004-01-02 03:04:05.000'::citext",
+            "'2004-02-30 00:00:00'::text",
+            "'true'::text",
+            "'1'::text",
+            "'\\x00ff41'::bytea",
+            "'abc'::bytea",
+            "decode('5c7830305c', 'hex')"};
+}
+
+} // namespace
+
+void TestQuery::cellsReadAsTheDriverDeliversThem_data() {
+    QTest::addColumn<QString>("backend");
+    QTest::newRow("sqlite") << "sqlite";
+    QTest::newRow("postgres") << "postgres";
+}
+
+// The list reads the engine's cells itself; every stored form must come out in every field type
+// as it does through the Qt driver's values.
 void TestQuery::cellsReadAsTheDriverDeliversThem() {
-    const QStringList cells{"NULL",
-                            "0",
-                            "1",
-                            "-7",
-                            "9007199254740993",
-                            "2.5",
-                            "1e300",
-                            "'text'",
-                            "''",
-                            "'Müller ß 日本 😀'",
-                            "'2004-01-02 03:04:05.000'",
-                            "'2004-01-02'",
-                            "'2004-02-30 00:00:00'",
-                            "' 2004-01-02 03:04'",
-                            "'true'",
-                            "'1'",
-                            "X'00FF41'",
-                            "CAST('abc' AS BLOB)"};
+    QFETCH(QString, backend);
+    if (backend == "postgres" && !PostgresServer::available())
+        QSKIP(qPrintable(PostgresServer::unavailableReason()));
+    const std::unique_ptr<data::Database> pg = backend == "postgres" ? postgresDatabase() : nullptr;
+    data::Database& db = pg ? *pg : *m_db;
+    const QStringList cells = storedForms(backend);
     const QList<FieldType> types{FieldType::Integer, FieldType::SmallInt, FieldType::Identity,
                                  FieldType::Float,   FieldType::Boolean,  FieldType::Text,
                                  FieldType::Memo,    FieldType::Blob,     FieldType::DateTime};
@@ -154,13 +251,13 @@ void TestQuery::cellsReadAsTheDriverDeliversThem() {
     for (int i = 0; i < cells.size(); ++i)
         columns << QStringLiteral("%1 AS c%2").arg(cells[i]).arg(i);
     const QString sql = "SELECT " + columns.join(", ");
-    m_db->open();
+    db.open();
     for (const FieldType type : types) {
         data::FieldDefs defs;
         for (int i = 0; i < cells.size(); ++i)
             defs << data::FieldDef{QStringLiteral("c%1").arg(i), type, 80};
         data::Query q("PropertyListQuery");
-        q.setDatabaseName("RE");
+        q.setDatabaseName(db.databaseName());
         q.setFieldDefs(defs);
         q.setSql({sql, "UNION ALL", sql});
         q.open();
@@ -168,8 +265,8 @@ void TestQuery::cellsReadAsTheDriverDeliversThem() {
 
         QVector<FieldType> storeTypes(cells.size(), type);
         data::ColumnStore expected(storeTypes);
-        QSqlQuery driver(m_db->sqlDatabase());
-        QVERIFY(driver.exec(q.statement()));
+        QSqlQuery driver(db.sqlDatabase());
+        QVERIFY2(driver.exec(q.statement()), qPrintable(driver.lastError().text()));
         while (driver.next()) {
             for (int i = 0; i < cells.size(); ++i)
                 expected.appendCell(i, driver.value(i));
@@ -178,7 +275,10 @@ void TestQuery::cellsReadAsTheDriverDeliversThem() {
         for (int row = 0; row < 2; ++row)
             for (int i = 0; i < cells.size(); ++i) {
                 const QVariant got = q.rowValue(row, i), wanted = expected.value(row, i);
-                if (!data::sameValue(got, wanted))
+                const bool same = data::sameValue(got, wanted) ||
+                                  (got.typeId() == QMetaType::Double &&
+                                   std::isnan(got.toDouble()) && std::isnan(wanted.toDouble()));
+                if (!same)
                     QFAIL(qPrintable(QStringLiteral("%1 as %2: %3 instead of %4")
                                          .arg(cells[i], data::fieldTypeName(type), got.toString(),
                                               wanted.toString())));
@@ -187,21 +287,66 @@ void TestQuery::cellsReadAsTheDriverDeliversThem() {
 }
 
 void TestQuery::rejectedStatementFailsOpen_data() {
+    QTest::addColumn<QString>("backend");
     QTest::addColumn<QString>("sql");
     QTest::addColumn<QString>("engineWords");
-    QTest::newRow("refused when prepared") << "SELECT Id FROM dbo.Nowhere"
-                                           << "no such table";
-    QTest::newRow("refused on a later row")
+    QTest::newRow("sqlite: refused when prepared") << "sqlite"
+                                                   << "SELECT Id FROM dbo.Nowhere"
+                                                   << "no such table";
+    QTest::newRow("sqlite: refused on a later row")
+        << "sqlite"
         << "SELECT Id FROM dbo.Property WHERE abs(CASE WHEN Id = 2 THEN "
            "-9223372036854775807 - 1 ELSE 1 END) > 0"
         << "integer overflow";
+    QTest::newRow("postgres: refused when prepared") << "postgres"
+                                                     << "SELECT Id FROM Property"
+                                                        " JOIN Nowhere USING (Id)"
+                                                     << "relation \"nowhere\" does not exist";
+    QTest::newRow("postgres: refused on the first row")
+        << "postgres"
+        << "SELECT Id / (Id - 1) AS Id FROM Property ORDER BY Id"
+        << "division by zero";
+    QTest::newRow("postgres: refused on a later row")
+        << "postgres"
+        << "SELECT 10 / (2 - i) AS Id FROM generate_series(1, 3) i"
+        << "division by zero";
+}
+
+// The words of an engine's refusal without the statement it quotes (the driver quotes its own
+// wrapping of it).
+static QString refusalWords(const QString& text) {
+    QStringList lines = text.split('\n');
+    lines.removeIf(
+        [](const QString& line) { return line.startsWith("LINE ") || line.trimmed() == "^"; });
+    return lines.join('\n');
 }
 
 void TestQuery::rejectedStatementFailsOpen() {
+    QFETCH(QString, backend);
     QFETCH(QString, sql);
     QFETCH(QString, engineWords);
+    if (backend == "postgres" && !PostgresServer::available())
+        QSKIP(qPrintable(PostgresServer::unavailableReason()));
+    const std::unique_ptr<data::Database> pg = backend == "postgres" ? postgresDatabase() : nullptr;
+    data::Database& db = pg ? *pg : *m_db;
+    db.open();
+    if (pg) {
+        QSqlQuery make(db.sqlDatabase());
+        QVERIFY(make.exec("CREATE TABLE Property (Id integer)"));
+        QVERIFY(make.exec("INSERT INTO Property VALUES (1), (2)"));
+    }
+    // As the Qt driver's reading of the same statement tells it.
+    QString driverText;
+    try {
+        QSqlQuery read = data::execute(db, sql);
+        while (read.next()) {
+        }
+        data::checkReadToEnd(db, read);
+    } catch (const DatabaseError& e) {
+        driverText = e.text();
+    }
     data::Query q("PropertyQuery");
-    q.setDatabaseName("RE");
+    q.setDatabaseName(db.databaseName());
     q.setSql({sql});
     q.setFieldDefs({{"Id", FieldType::Integer}});
     try {
@@ -209,11 +354,12 @@ void TestQuery::rejectedStatementFailsOpen() {
         QFAIL("opened a statement the engine refuses");
     } catch (const DatabaseError& e) {
         QVERIFY2(e.text().contains(engineWords), qPrintable(e.text()));
+        QCOMPARE(refusalWords(e.text()), refusalWords(driverText));
     }
     QVERIFY(!q.active());
     QCOMPARE(q.recordCount(), 0);
     // The connection goes on serving statements.
-    q.setSql({"SELECT Id FROM dbo.Property ORDER BY Id"});
+    q.setSql({"SELECT Id FROM Property ORDER BY Id"});
     q.open();
     QCOMPARE(q.recordCount(), 2);
 }
@@ -257,6 +403,29 @@ void TestQuery::requeryReadsInPlaceAndClosesWhenItFails() {
     QVERIFY(q.active());
     QCOMPARE(q.recordCount(), 3);
     QCOMPARE(rereads, 1);
+}
+
+void TestQuery::lostServerToldInUserWords() {
+    if (!PostgresServer::available())
+        QSKIP(qPrintable(PostgresServer::unavailableReason()));
+    const std::unique_ptr<data::Database> db = postgresDatabase();
+    db->open();
+    data::Query q("PropertyListQuery");
+    q.setDatabaseName("PG");
+    q.setSql({"SELECT 1 AS Id"});
+    q.setFieldDefs({{"Id", FieldType::Integer}});
+    q.open();
+    q.close();
+    QSqlQuery pid(db->sqlDatabase());
+    QVERIFY(pid.exec("SELECT pg_backend_pid()") && pid.next());
+    QVERIFY(server->execute(
+        "postgres", QStringLiteral("SELECT pg_terminate_backend(%1)").arg(pid.value(0).toInt())));
+    try {
+        q.open();
+        QFAIL("read from a lost server");
+    } catch (const DatabaseError& e) {
+        QCOMPARE(e.text(), engine::lostServerMessage(db->connection()->place().server));
+    }
 }
 
 void TestQuery::changingLinesCloses() {
