@@ -187,6 +187,13 @@ QVariant ColumnStore::orderValue(int index, int column) const {
     return c.nulls[index] ? QVariant() : QVariant::fromValue(c.times[index]);
 }
 
+const TextColumn* ColumnStore::texts(int column) const {
+    if (column < 0 || column >= int(m_columns.size()))
+        return nullptr;
+    const Column& c = m_columns[std::size_t(column)];
+    return c.type == FieldType::Text || c.type == FieldType::Memo ? &c.texts : nullptr;
+}
+
 bool ColumnStore::sameCell(int index, int column, const ColumnStore& other, int otherIndex) const {
     const Column& a = m_columns[std::size_t(column)];
     const Column& b = other.m_columns[std::size_t(column)];

@@ -41,6 +41,8 @@ public:
     // Whether the cell holds what `other`'s cell at `otherIndex` does (two nulls included),
     // compared in the stored form without making values. Both stores have the same columns.
     bool sameCell(int index, int column, const ColumnStore& other, int otherIndex) const;
+    // The texts of a text column as kept, or nullptr for a column of another type.
+    const TextColumn* texts(int column) const;
     void clear();
 
 private:

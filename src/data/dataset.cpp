@@ -407,6 +407,11 @@ QVariant DataSet::rowCell(int row, int fieldIndex, bool forOrder) const {
     return stored(row);
 }
 
+const TextColumn* DataSet::storedTexts(int fieldIndex) const {
+    const ColumnStore* rows = m_state == DataSetState::Browse ? rowStore() : nullptr;
+    return rows ? rows->texts(fieldIndex) : nullptr;
+}
+
 QVariant orderValue(const QVariant& value) {
     if (value.typeId() != QMetaType::QDateTime)
         return value;

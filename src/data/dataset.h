@@ -103,6 +103,10 @@ public:
 
     // The values of row `row` without moving (for grids); the current row shows pending edits.
     QVector<QVariant> rowValues(int row) const;
+    // The stored texts of a text field, row for row, while they are what the rows show: the
+    // dataset keeps its rows in a column store and nothing is pending. nullptr otherwise. A null
+    // reads as an empty text.
+    const TextColumn* storedTexts(int fieldIndex) const;
     // One value of row `row`, as rowValues(row) would hold it, without reading the others.
     QVariant rowValue(int row, int fieldIndex) const;
     // The same in a form that orders as the value does and is quick to make for every row of a

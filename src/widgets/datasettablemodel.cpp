@@ -292,6 +292,14 @@ QVariant DataSetTableModel::rowValue(int row, int fieldIndex, bool forOrder) con
     return forOrder ? ds->rowOrderValue(row, fieldIndex) : ds->rowValue(row, fieldIndex);
 }
 
+const data::TextColumn* DataSetTableModel::storedTexts(int column) const {
+    const data::DataSet* ds = m_source ? m_source->dataSet() : nullptr;
+    if (!ds || !m_merging.empty())
+        return nullptr;
+    const data::TextColumn* texts = ds->storedTexts(m_fieldIndexes.value(column, -1));
+    return texts && texts->size() == m_rows ? texts : nullptr;
+}
+
 const data::Field* DataSetTableModel::fieldOf(int column) const {
     const int fieldIndex = m_fieldIndexes.value(column, -1);
     const data::DataSet* ds = m_source ? m_source->dataSet() : nullptr;

@@ -31,6 +31,10 @@ public:
     // Re-reads every row, for callers that know the rows changed in place (a refresh).
     void reload();
 
+    // The stored UTF-8 texts of a text column, row for row, when they are what the column shows
+    // (data::DataSet::storedTexts); nullptr otherwise.
+    const data::TextColumn* storedTexts(int column) const;
+
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;

@@ -1,6 +1,7 @@
 #include "widgets/groupingproxymodel.h"
 
 #include "data/textcolumn.h"
+#include "platform/asciitext.h"
 #include "widgets/datasettablemodel.h"
 #include "widgets/gridroles.h"
 
@@ -52,15 +53,20 @@ double numericValue(const QVariant& value) {
     }
 }
 
-// <0, 0 or >0 as UTF-8 text a orders before, with or after b in UTF-16 code units, the order of
-// QString::compare: byte order is code point order, except that UTF-16 puts the characters past
-// U+FFFF (as surrogates) before U+E000..U+FFFF.
-int compareAsUtf16(QByteArrayView a, QByteArrayView b) {
+// <0, 0 or >0 as case-folded UTF-8 text a orders before, with or after b in UTF-16 code units,
+// the order of QString::compare. ASCII letters are folded here as they are compared, so an ASCII
+// text need not be folded beforehand (a folded text has no capitals left to fold). Byte order
+// is code point order, except that UTF-16 puts the characters past U+FFFF (as surrogates)
+// before U+E000..U+FFFF.
+int compareFolded(QByteArrayView a, QByteArrayView b) {
+    const auto folded = [](char c) { return uchar(c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : c); };
     const qsizetype common = std::min(a.size(), b.size());
-    const auto [at, bt] = std::mismatch(a.begin(), a.begin() + common, b.begin());
-    if (at == a.begin() + common)
+    qsizetype i = 0;
+    while (i < common && folded(a[i]) == folded(b[i]))
+        ++i;
+    if (i == common)
         return a.size() < b.size() ? -1 : (a.size() > b.size() ? 1 : 0);
-    const uchar x = uchar(*at), y = uchar(*bt);
+    const uchar x = folded(a[i]), y = folded(b[i]);
     const auto pastFfff = [](uchar lead) { return lead >= 0xF0; };
     const auto privateUseOrLater = [](uchar lead) { return lead == 0xEE || lead == 0xEF; };
     if (pastFfff(x) && privateUseOrLater(y))
@@ -77,6 +83,22 @@ int compareAsUtf16(QByteArrayView a, QByteArrayView b) {
 class KeyValues {
 public:
     explicit KeyValues(int rows) { m_empty.reserve(std::size_t(rows)); }
+    // A column of texts its model keeps as UTF-8, compared where they lie: only the texts that
+    // are not ASCII are folded and kept here.
+    explicit KeyValues(const data::TextColumn& stored) : m_kind(Kind::Text), m_stored(&stored) {
+        const int rows = stored.size();
+        m_empty.reserve(std::size_t(rows));
+        for (int row = 0; row < rows; ++row) {
+            const QByteArrayView text = stored.utf8(row);
+            m_empty.push_back(text.isEmpty());
+            if (platform::isAscii(text))
+                continue;
+            if (m_foldedRow.empty())
+                m_foldedRow.assign(std::size_t(rows), -1);
+            m_foldedRow[std::size_t(row)] = m_texts.size();
+            m_texts.append(QByteArrayView(QString::fromUtf8(text).toCaseFolded().toUtf8()));
+        }
+    }
     // A column whose values are of more than one kind: compared as values.
     explicit KeyValues(std::vector<QVariant>&& values) : m_kind(Kind::Other) {
         for (const QVariant& v : values)
@@ -116,7 +138,7 @@ public:
             return int(!m_empty[a]) - int(!m_empty[b]);
         switch (m_kind) {
         case Kind::Text:
-            return compareAsUtf16(m_texts.utf8(a), m_texts.utf8(b));
+            return compareFolded(text(a), text(b));
         case Kind::Number:
             return m_numbers[a] < m_numbers[b] ? -1 : (m_numbers[b] < m_numbers[a] ? 1 : 0);
         case Kind::Undecided:
@@ -128,6 +150,13 @@ public:
     }
 
 private:
+    QByteArrayView text(int row) const {
+        if (!m_stored)
+            return m_texts.utf8(row);
+        const int folded = m_foldedRow.empty() ? -1 : m_foldedRow[std::size_t(row)];
+        return folded < 0 ? m_stored->utf8(row) : m_texts.utf8(folded);
+    }
+
     void addEmpty() {
         if (m_kind == Kind::Text)
             m_texts.append(QByteArrayView());
@@ -138,7 +167,9 @@ private:
     enum class Kind { Undecided, Text, Number, Other }; // Undecided: every value so far empty
     Kind m_kind = Kind::Undecided;
     std::vector<bool> m_empty;
-    data::TextColumn m_texts; // Text: every row's folded text
+    data::TextColumn m_texts; // Text: every row's folded text, or with m_stored the non-ASCII ones
+    const data::TextColumn* m_stored = nullptr;
+    std::vector<int> m_foldedRow; // with m_stored: each row's place in m_texts, or -1 (ASCII)
     std::vector<double> m_numbers;
     std::vector<QVariant> m_others;
 };
@@ -149,6 +180,9 @@ QVariant sortKey(const QModelIndex& cell) {
 }
 
 KeyValues readKeyValues(const QAbstractItemModel& source, int column) {
+    if (const auto* rows = qobject_cast<const DataSetTableModel*>(&source))
+        if (const data::TextColumn* texts = rows->storedTexts(column))
+            return KeyValues(*texts);
     const int rows = source.rowCount();
     KeyValues values(rows);
     for (int row = 0; row < rows; ++row)

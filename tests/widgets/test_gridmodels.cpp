@@ -289,20 +289,15 @@ void TestGridModels::groupsAndOrder() {
 }
 
 // Texts sort as their case-folded strings compare, also where UTF-8 byte order and UTF-16
-// order part: characters past U+FFFF against U+E000..U+FFFF.
+// order part (characters past U+FFFF against U+E000..U+FFFF) and where ASCII texts meet folded
+// ones: given as values by a model, and kept as UTF-8 by a query's rows.
 void TestGridModels::textsOrderAsTheirFoldedStrings() {
     using namespace Qt::StringLiterals;
     const QStringList texts{u"b"_s,          u"\u00c9"_s, u"e"_s,      u"\u00e9"_s,
                             u"\U0001F600"_s, u"\uE000"_s, u"\uFFFD"_s, u"Stra\u00dfe"_s,
                             u"STRASSE"_s,    u"\u03a9"_s, u""_s,       u"a\U0001F600"_s,
-                            u"a\uFFFF"_s,    u"a"_s,      u"A"_s};
-    QStandardItemModel source(int(texts.size()), 1);
-    for (int row = 0; row < texts.size(); ++row)
-        source.setData(source.index(row, 0), texts[row], Qt::EditRole);
-    widgets::GroupingProxyModel proxy;
-    proxy.setSourceModel(&source);
-    proxy.setSortKeys({{0, Qt::AscendingOrder}});
-
+                            u"a\uFFFF"_s,    u"a"_s,      u"A"_s,      u"\u212A"_s,
+                            u"k"_s,          u"Kz"_s};
     QList<int> expected(texts.size());
     std::iota(expected.begin(), expected.end(), 0);
     std::stable_sort(expected.begin(), expected.end(), [&](int a, int b) {
@@ -310,10 +305,39 @@ void TestGridModels::textsOrderAsTheirFoldedStrings() {
             return texts[a].isEmpty() && !texts[b].isEmpty();
         return texts[a].toCaseFolded().compare(texts[b].toCaseFolded()) < 0;
     });
-    QList<int> shown;
-    for (int row = 0; row < proxy.rowCount(); ++row)
-        shown << proxy.mapToSource(proxy.index(row, 0)).row();
-    QCOMPARE(shown, expected);
+    const auto shownOrder = [](QAbstractItemModel& source) {
+        widgets::GroupingProxyModel proxy;
+        proxy.setSourceModel(&source);
+        proxy.setSortKeys({{0, Qt::AscendingOrder}});
+        QList<int> shown;
+        for (int row = 0; row < proxy.rowCount(); ++row)
+            shown << proxy.mapToSource(proxy.index(row, 0)).row();
+        return shown;
+    };
+
+    QStandardItemModel values(int(texts.size()), 1);
+    for (int row = 0; row < texts.size(); ++row)
+        values.setData(values.index(row, 0), texts[row], Qt::EditRole);
+    QCOMPARE(shownOrder(values), expected);
+
+    DataFixture fixture;
+    for (int row = 0; row < texts.size(); ++row)
+        fixture.exec(u"INSERT INTO Property (Id, Description) VALUES (%1, '%2')"_s.arg(row + 1).arg(
+            texts[row]));
+    const std::unique_ptr<data::Database> database = fixture.database("RE");
+    data::Query query("TextsQuery");
+    query.setSql({"SELECT Id, Description FROM dbo.Property ORDER BY Id"});
+    query.setDatabaseName("RE");
+    query.setFieldDefs({{"Id", FieldType::Integer}, {"Description", FieldType::Text, 20}});
+    data::DataSource source("TextsSource");
+    source.setDataSet(&query);
+    QObject owner;
+    widgets::DataSetTableModel stored(
+        &source, {new widgets::GridColumn("ColumnDescription", "Description", &owner)});
+    database->open();
+    query.open();
+    QVERIFY(stored.storedTexts(0));
+    QCOMPARE(shownOrder(stored), expected);
 }
 
 void TestGridModels::proxyFollowsItsSource() {
