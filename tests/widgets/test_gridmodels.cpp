@@ -147,6 +147,18 @@ QModelIndex findId(const QAbstractItemModel& model, int id, const QModelIndex& p
     return {};
 }
 
+// The view over the grid's proxy (grouped by rooms), shown, on record 3, with the group
+// "Rooms: 2" collapsed.
+bool showOnRecord3WithRooms2Collapsed(Grid& grid, widgets::GridTableView& view) {
+    view.setGridModel(&grid.proxy, grid.columns);
+    view.show();
+    if (!QTest::qWaitForWindowExposed(&view))
+        return false;
+    view.setCurrentIndex(findId(grid.proxy, 3));
+    view.collapse(grid.proxy.index(1, 0));
+    return true;
+}
+
 } // namespace
 
 class TestGridModels : public QObject {
@@ -414,11 +426,7 @@ void TestGridModels::reloadKeepsTheFocusedRecordAndCollapsedGroups() {
     grid.proxy.setGroupColumn(RoomsColumn);
     grid.proxy.setSortKeys({{DescriptionColumn, Qt::AscendingOrder}});
     widgets::GridTableView view("View");
-    view.setGridModel(&grid.proxy, grid.columns);
-    view.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&view));
-    view.setCurrentIndex(findId(grid.proxy, 3));
-    view.collapse(grid.proxy.index(1, 0)); // "Rooms: 2"
+    QVERIFY(showOnRecord3WithRooms2Collapsed(grid, view));
     QSignalSpy moved(&view, &widgets::GridTableView::focusedRecordChanged);
     QSignalSpy kept(&view, &widgets::GridTableView::focusedRecordReloaded);
 
@@ -499,11 +507,7 @@ void TestGridModels::rowsReadAgainAreMergedAsIfReadAnew() {
     QAbstractItemModelTester proxyTester(&grid.proxy,
                                          QAbstractItemModelTester::FailureReportingMode::QtTest);
     widgets::GridTableView view("View");
-    view.setGridModel(&grid.proxy, grid.columns);
-    view.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&view));
-    view.setCurrentIndex(findId(grid.proxy, 3));
-    view.collapse(grid.proxy.index(1, 0)); // "Rooms: 2"
+    QVERIFY(showOnRecord3WithRooms2Collapsed(grid, view));
     QSignalSpy resets(grid.model.get(), &QAbstractItemModel::modelReset);
     QSignalSpy proxyResets(&grid.proxy, &QAbstractItemModel::modelReset);
     QSignalSpy moved(&view, &widgets::GridTableView::focusedRecordChanged);
