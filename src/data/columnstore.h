@@ -1,6 +1,7 @@
 #pragma once
 
 #include "data/field.h"
+#include "data/narrowingvector.h"
 #include "data/textcolumn.h"
 
 #include <QByteArrayView>
@@ -9,6 +10,12 @@
 #include <vector>
 
 namespace hb::data {
+
+// Date-times as wall-clock milliseconds, kept as minutes from 2000 while each is on the minute
+// and within four thousand years of it.
+struct TimeColumn : NarrowingVector<qint32, qint64> {
+    TimeColumn() : NarrowingVector(60000, qint64(2451545) * 24 * 60) {} // 2000-01-01, Julian day
+};
 
 // Rows of fixed-type fields kept column by column in their plain form (numbers as numbers,
 // date-times as milliseconds, texts as UTF-8), so a list of a hundred thousand rows costs
@@ -49,11 +56,11 @@ private:
     struct Column {
         FieldType type = FieldType::Text;
         std::vector<bool> nulls;
-        std::vector<qint32> integers; // Integer, SmallInt, Identity
-        std::vector<bool> flags;      // Boolean
-        std::vector<qint64> times;    // DateTime: wall-clock milliseconds
-        std::vector<double> reals;    // Float
-        TextColumn texts;             // Text, Memo
+        NarrowingVector<qint16, qint32> integers; // Integer, SmallInt, Identity
+        std::vector<bool> flags;                  // Boolean
+        TimeColumn times;                         // DateTime
+        NarrowingVector<qint32, double> reals;    // Float: whole numbers as such while they are
+        TextColumn texts;                         // Text, Memo
         std::vector<QByteArray> bytes;
     };
     std::vector<Column> m_columns;

@@ -2,14 +2,29 @@
 
 #include "engine/storeddatetime.h"
 
-#include <QRegularExpression>
-
 namespace hb::data {
 
 namespace {
 
 bool usesIso(const QLocale& locale) {
     return locale.language() == QLocale::C;
+}
+
+// A two-digit year is read back in the wrong century; four digits cannot be.
+QString withFourDigitYears(const QString& format) {
+    QString result;
+    for (qsizetype i = 0; i < format.size();) {
+        qsizetype run = 0;
+        while (i + run < format.size() && format[i + run] == QLatin1Char('y'))
+            ++run;
+        if (run == 0) {
+            result += format[i++];
+            continue;
+        }
+        result += QString(run == 2 ? 4 : run, QLatin1Char('y'));
+        i += run;
+    }
+    return result;
 }
 
 } // namespace
@@ -22,10 +37,7 @@ QString dateFormat(const QLocale& locale) {
     // Month and day names are not numeric.
     if (format.contains(QLatin1String("MMM")) || format.contains(QLatin1String("ddd")))
         return iso;
-    // A two-digit year is read back in the wrong century; four digits cannot be.
-    static const QRegularExpression shortYear(QStringLiteral("(?<!y)yy(?!y)"));
-    format.replace(shortYear, QStringLiteral("yyyy"));
-    return format;
+    return withFourDigitYears(format);
 }
 
 QString timeFormat(const QLocale& locale) {

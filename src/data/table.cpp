@@ -2,6 +2,7 @@
 
 #include "data/database.h"
 #include "data/datasource.h"
+#include "data/narrowingvector.h"
 #include "data/serverdata.h"
 #include "data/storedvalue.h"
 #include "engine/connection.h"
@@ -10,6 +11,7 @@
 #include <QSqlField>
 #include <QSqlRecord>
 #include <algorithm>
+#include <ranges>
 
 namespace hb::data {
 
@@ -71,7 +73,7 @@ public:
     bool linked = false; // restricted to the master's row
     QVariantList link;   // storage values; empty while the master has no row
     bool intKeys = false;
-    std::vector<qint64> ints;
+    NarrowingVector<qint32, qint64> ints;
     std::vector<QVariantList> keys;
     std::vector<QVector<QVariant>> all;
     mutable QHash<int, QVector<QVariant>> cache;
@@ -178,8 +180,10 @@ public:
                 return -1;
             bool ok = false;
             const qint64 wanted = key[0].toLongLong(&ok);
-            const auto it = std::lower_bound(ints.begin(), ints.end(), wanted);
-            return ok && it != ints.end() && *it == wanted ? int(it - ints.begin()) : -1;
+            const auto rows = std::views::iota(std::size_t(0), ints.size());
+            const auto it = std::ranges::partition_point(
+                rows, [&](std::size_t row) { return ints[row] < wanted; });
+            return ok && it != rows.end() && ints[*it] == wanted ? int(*it) : -1;
         }
         for (std::size_t row = 0; row < keys.size(); ++row)
             if (std::equal(key.begin(), key.end(), keys[row].begin(), sameValue))
@@ -536,7 +540,7 @@ void Table::deleteRow(int row) {
         return;
     }
     if (m_rows->intKeys)
-        m_rows->ints.erase(m_rows->ints.begin() + row);
+        m_rows->ints.erase(std::size_t(row));
     else
         m_rows->keys.erase(m_rows->keys.begin() + row);
     m_rows->cache.clear();

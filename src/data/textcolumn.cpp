@@ -69,8 +69,8 @@ void TextColumn::unshare() {
     TextColumn own;
     own.m_shared = false;
     own.m_ends.reserve(m_entryOfRow.size());
-    for (const quint16 index : m_entryOfRow)
-        own.addEntry(entry(index));
+    for (std::size_t row = 0; row < m_entryOfRow.size(); ++row)
+        own.addEntry(entry(m_entryOfRow[row]));
     *this = std::move(own);
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "data/narrowingvector.h"
+
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QString>
@@ -31,7 +33,7 @@ private:
     std::vector<quint32> m_ends; // where each entry ends in m_bytes
     bool m_shared = true;
     // While shared: each row's entry, and a hash table of entry numbers + 1 (0: free slot).
-    std::vector<quint16> m_entryOfRow;
+    NarrowingVector<quint8, quint16> m_entryOfRow;
     std::vector<quint32> m_slots;
 };
 

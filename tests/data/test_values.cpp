@@ -11,6 +11,7 @@
 
 #include <QScopeGuard>
 #include <QTest>
+#include <bit>
 #include <cmath>
 #include <optional>
 
@@ -34,6 +35,9 @@ private slots:
     void columnStoreTexts_data();
     void columnStoreTexts();
     void textColumnOfManyDistinctRepeatedTexts();
+    void narrowReals_data();
+    void narrowReals();
+    void narrowTimes();
     void storedDateTimeTexts_data();
     void storedDateTimeTexts();
     void datesAsShownAndTyped_data();
@@ -222,15 +226,17 @@ void TestValues::columnStoreTexts_data() {
     QTest::addColumn<bool>("shared"); // the column still shares its texts at the end
     const QStringList mixed{"plain", "",        "ascii too", QString::fromUtf8("Müller 東京 😀"),
                             "after", QString(), "é",         "last"};
-    QStringList repeated, different, turning;
+    QStringList repeated, fours, different, turning;
     for (int i = 0; i < 2000; ++i) {
         repeated << mixed[i % mixed.size()];
+        fours << QStringLiteral("Street %1").arg(i / 4); // more texts than fit a byte
         different << QStringLiteral("Property %1 ").arg(i) + QString::fromUtf8("Straße");
         // Mostly repeated at first, then new texts only: the column moves midway.
         turning << (i < 600 ? mixed[i % 3] : QStringLiteral("new %1").arg(i));
     }
     QTest::newRow("few") << mixed << true;
     QTest::newRow("repeated") << repeated << true;
+    QTest::newRow("repeated in fours") << fours << true;
     QTest::newRow("all different") << different << false;
     QTest::newRow("different later") << turning << false;
 }
@@ -272,6 +278,76 @@ void TestValues::textColumnOfManyDistinctRepeatedTexts() {
     QVERIFY(!column.shared());
     for (int row : {0, 1, 3 * 65535 + 2, 3 * 65536, 3 * distinct - 1})
         QCOMPARE(column.at(row), QString::number(row / 3));
+}
+
+// Numbers read back bit for bit, whether put in one after another or set in place; they are
+// kept narrow only while every one fits.
+void TestValues::narrowReals_data() {
+    QTest::addColumn<QList<double>>("values");
+    QTest::addColumn<bool>("narrow");
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double infinity = std::numeric_limits<double>::infinity();
+    QTest::newRow("whole") << QList<double>{330000, 0, -5, 2147483647.0, -2147483648.0} << true;
+    QTest::newRow("a fraction later") << QList<double>{1, 2, 2.5, 3} << false;
+    QTest::newRow("negative zero") << QList<double>{1, -0.0, 0} << false;
+    QTest::newRow("not a number") << QList<double>{1, nan, 4} << false;
+    QTest::newRow("infinity") << QList<double>{-infinity, 1} << false;
+    QTest::newRow("past 32 bits") << QList<double>{1, 2147483648.0} << false;
+    QTest::newRow("below 32 bits") << QList<double>{-2147483649.0, 1} << false;
+}
+
+void TestValues::narrowReals() {
+    QFETCH(QList<double>, values);
+    QFETCH(bool, narrow);
+    const auto bits = [](double v) { return std::bit_cast<quint64>(v); };
+    data::NarrowingVector<qint32, double> pushed, set;
+    set.resize(std::size_t(values.size()), 0);
+    for (qsizetype i = 0; i < values.size(); ++i) {
+        pushed.push_back(values[i]);
+        set.set(std::size_t(i), values[i]);
+    }
+    QCOMPARE(pushed.narrow(), narrow);
+    QCOMPARE(set.narrow(), narrow);
+    for (qsizetype i = 0; i < values.size(); ++i) {
+        QCOMPARE(bits(pushed[std::size_t(i)]), bits(values[i]));
+        QCOMPARE(bits(set[std::size_t(i)]), bits(values[i]));
+    }
+    pushed.erase(0);
+    QCOMPARE(pushed.size(), std::size_t(values.size() - 1));
+    for (qsizetype i = 1; i < values.size(); ++i)
+        QCOMPARE(bits(pushed[std::size_t(i - 1)]), bits(values[i]));
+}
+
+// Date-times as a list keeps them: minutes from 2000 while each is on the minute and within
+// four thousand years of it.
+void TestValues::narrowTimes() {
+    const auto ms = [](QDate date, QTime time) { return data::wallClockMs(date, time); };
+    struct Case {
+        const char* name;
+        QList<qint64> values;
+        bool narrow;
+    };
+    const QList<Case> cases{
+        {"on the minute",
+         {ms(QDate(2026, 4, 6), QTime(15, 0)), ms(QDate(1999, 12, 31), QTime(23, 59)),
+          ms(QDate(1, 1, 1), QTime(0, 0))},
+         true},
+        {"with seconds",
+         {ms(QDate(2026, 4, 6), QTime(15, 0)), ms(QDate(2026, 4, 6), QTime(15, 0, 1))},
+         false},
+        {"far ahead",
+         {ms(QDate(2026, 4, 6), QTime(15, 0)), ms(QDate(9999, 12, 31), QTime(23, 59))},
+         false},
+        {"before the common era", {ms(QDate(-3000, 1, 1), QTime(0, 0))}, false},
+    };
+    for (const Case& c : cases) {
+        data::TimeColumn times;
+        for (const qint64 value : c.values)
+            times.push_back(value);
+        QVERIFY2(times.narrow() == c.narrow, c.name);
+        for (qsizetype i = 0; i < c.values.size(); ++i)
+            QVERIFY2(times[std::size_t(i)] == c.values[i], c.name);
+    }
 }
 
 void TestValues::storedDateTimeTexts_data() {
@@ -322,6 +398,7 @@ void TestValues::datesAsShownAndTyped_data() {
     QTest::newRow("en_GB") << "en_GB" << midnight << "02/06/2025";
     QTest::newRow("de_DE") << "de_DE" << morning << "02.06.2025 09:30";
     QTest::newRow("ja_JP") << "ja_JP" << midnight << "2025/06/02";
+    QTest::newRow("ko_KR, the year first") << "ko_KR" << midnight << "2025. 6. 2.";
 }
 
 void TestValues::datesAsShownAndTyped() {
