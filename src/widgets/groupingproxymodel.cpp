@@ -371,25 +371,52 @@ void GroupingProxyModel::sourceRowsMoved(int first, int last, int destination) {
         replace(row);
 }
 
+void GroupingProxyModel::RowGroups::reset(std::size_t rows) {
+    m_numberOfRow.clear();
+    m_numberOfRow.resize(rows, 0);
+    m_groups.assign(1, nullptr);
+    m_freeNumbers.clear();
+}
+
+void GroupingProxyModel::RowGroups::add(Group& group) {
+    if (m_freeNumbers.empty()) {
+        group.number = quint32(m_groups.size());
+        m_groups.push_back(&group);
+        return;
+    }
+    group.number = m_freeNumbers.back();
+    m_freeNumbers.pop_back();
+    m_groups[group.number] = &group;
+}
+
+void GroupingProxyModel::RowGroups::remove(const Group& group) {
+    m_groups[group.number] = nullptr;
+    m_freeNumbers.push_back(group.number);
+}
+
+void GroupingProxyModel::RowGroups::renumber(const std::vector<int>& newRowOf, std::size_t rows) {
+    data::NarrowingVector<quint8, quint32> numberOfRow;
+    numberOfRow.resize(rows, 0);
+    for (std::size_t row = 0; row < newRowOf.size(); ++row)
+        if (const int to = newRowOf[row]; to >= 0)
+            numberOfRow.set(std::size_t(to), m_numberOfRow[row]);
+    m_numberOfRow = std::move(numberOfRow);
+}
+
 void GroupingProxyModel::renumber(const std::vector<int>& newRowOf) {
     int rows = 0;
     for (const int to : newRowOf)
         rows = std::max(rows, to + 1);
     if (const QAbstractItemModel* source = sourceModel())
         rows = std::max(rows, source->rowCount());
-    std::vector<Group*> groupOfRow(std::size_t(rows), nullptr);
     std::vector<int> positionOfRow(std::size_t(rows), -1);
-    for (std::size_t row = 0; row < newRowOf.size(); ++row) {
-        const int to = newRowOf[row];
-        if (to < 0)
-            continue;
-        groupOfRow[std::size_t(to)] = m_groupOfRow[row];
-        positionOfRow[std::size_t(to)] = m_positionOfRow[row];
-    }
+    for (std::size_t row = 0; row < newRowOf.size(); ++row)
+        if (const int to = newRowOf[row]; to >= 0)
+            positionOfRow[std::size_t(to)] = m_positionOfRow[row];
     for (const auto& group : m_groups)
         for (int& row : group->rows)
             row = newRowOf[std::size_t(row)];
-    m_groupOfRow = std::move(groupOfRow);
+    m_groupOfRow.renumber(newRowOf, std::size_t(rows));
     m_positionOfRow = std::move(positionOfRow);
 }
 
@@ -467,6 +494,7 @@ GroupingProxyModel::Group* GroupingProxyModel::insertGroup(std::size_t at, int n
         beginInsertRows({}, int(at), int(at));
     }
     Group* inserted = group.get();
+    m_groupOfRow.add(*group);
     m_groups.insert(m_groups.begin() + std::ptrdiff_t(at), std::move(group));
     numberGroups();
     if (grouped())
@@ -479,9 +507,10 @@ void GroupingProxyModel::removeGroup(Group* group) {
     if (grouped())
         beginRemoveRows({}, at, at);
     for (const int row : group->rows) {
-        m_groupOfRow[std::size_t(row)] = nullptr;
+        m_groupOfRow.set(std::size_t(row), nullptr);
         m_positionOfRow[std::size_t(row)] = -1;
     }
+    m_groupOfRow.remove(*group);
     m_groups.erase(m_groups.begin() + at);
     numberGroups();
     if (grouped())
@@ -544,7 +573,8 @@ void GroupingProxyModel::place(int sourceRow) {
         group->value = std::move(name.value);
         group->text = std::move(name.text);
         group->rows.push_back(sourceRow);
-        m_groupOfRow[std::size_t(sourceRow)] = group.get();
+        m_groupOfRow.add(*group);
+        m_groupOfRow.set(std::size_t(sourceRow), group.get());
         m_positionOfRow[std::size_t(sourceRow)] = 0;
         m_groups.insert(m_groups.begin() + std::ptrdiff_t(place.groupAt), std::move(group));
         numberGroups();
@@ -555,7 +585,7 @@ void GroupingProxyModel::place(int sourceRow) {
     const int position = int(place.position);
     beginInsertRows(groupIndex(group), position, position);
     group.rows.insert(group.rows.begin() + position, sourceRow);
-    m_groupOfRow[std::size_t(sourceRow)] = &group;
+    m_groupOfRow.set(std::size_t(sourceRow), &group);
     settlePositions(group, std::size_t(position));
     endInsertRows();
     if (position == 0)
@@ -573,7 +603,7 @@ void GroupingProxyModel::unplace(int sourceRow) {
     const int position = m_positionOfRow[std::size_t(sourceRow)];
     beginRemoveRows(groupIndex(*group), position, position);
     group->rows.erase(group->rows.begin() + position);
-    m_groupOfRow[std::size_t(sourceRow)] = nullptr;
+    m_groupOfRow.set(std::size_t(sourceRow), nullptr);
     m_positionOfRow[std::size_t(sourceRow)] = -1;
     settlePositions(*group, std::size_t(position));
     endRemoveRows();
@@ -629,7 +659,7 @@ void GroupingProxyModel::replace(int sourceRow) {
         beginMoveRows(groupIndex(*from), fromPosition, fromPosition, groupIndex(to), destination);
     from->rows.erase(from->rows.begin() + fromPosition);
     to.rows.insert(to.rows.begin() + position, sourceRow);
-    m_groupOfRow[std::size_t(sourceRow)] = &to;
+    m_groupOfRow.set(std::size_t(sourceRow), &to);
     settlePositions(*from, 0);
     if (&to != from)
         settlePositions(to, 0);
@@ -731,7 +761,7 @@ void GroupingProxyModel::regroup() {
 
 void GroupingProxyModel::build() {
     m_groups.clear();
-    m_groupOfRow.clear();
+    m_groupOfRow.reset(0);
     m_positionOfRow.clear();
     const QAbstractItemModel* source = sourceModel();
     const int rows = source ? source->rowCount() : 0;
@@ -759,7 +789,7 @@ void GroupingProxyModel::build() {
         return false;
     });
 
-    m_groupOfRow.assign(std::size_t(rows), nullptr);
+    m_groupOfRow.reset(std::size_t(rows));
     m_positionOfRow.assign(std::size_t(rows), -1);
     for (const int row : order) {
         if (m_groups.empty() ||
@@ -771,13 +801,16 @@ void GroupingProxyModel::build() {
                 group->text = std::move(name.text);
             }
             group->index = int(m_groups.size());
+            m_groupOfRow.add(*group);
             m_groups.push_back(std::move(group));
         }
         Group& group = *m_groups.back();
-        m_groupOfRow[std::size_t(row)] = &group;
+        m_groupOfRow.set(std::size_t(row), &group);
         m_positionOfRow[std::size_t(row)] = int(group.rows.size());
         group.rows.push_back(row);
     }
+    for (const auto& group : m_groups)
+        group->rows.shrink_to_fit(); // a long list's groups kept no room to grow
 }
 
 bool GroupingProxyModel::passesFilters(int row) const {

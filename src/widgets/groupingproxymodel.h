@@ -1,5 +1,7 @@
 #pragma once
 
+#include "data/narrowingvector.h"
+
 #include <QAbstractProxyModel>
 #include <QList>
 #include <QMap>
@@ -81,7 +83,29 @@ private:
         QVariant value; // null for the group of empty values
         QString text;   // the value as the source shows it
         std::vector<int> rows;
-        int index = 0; // its place among the groups
+        int index = 0;      // its place among the groups
+        quint32 number = 0; // RowGroups' number for it, kept while it lives
+    };
+
+    // Each source row's group, by a number that stays with the group: a byte a row while there
+    // are fewer than 256 groups.
+    class RowGroups {
+    public:
+        Group* operator[](std::size_t row) const { return m_groups[m_numberOfRow[row]]; }
+        void set(std::size_t row, Group* group) {
+            m_numberOfRow.set(row, group ? group->number : 0);
+        }
+        std::size_t size() const { return m_numberOfRow.size(); }
+        void reset(std::size_t rows); // every row in no group, and no group numbered
+        void add(Group& group);       // numbers a new group
+        void remove(const Group& group);
+        // Rows renumbered (-1: gone) into a source of `rows` rows.
+        void renumber(const std::vector<int>& newRowOf, std::size_t rows);
+
+    private:
+        data::NarrowingVector<quint8, quint32> m_numberOfRow; // 0: in no group
+        std::vector<Group*> m_groups{nullptr};                // by number
+        std::vector<quint32> m_freeNumbers;
     };
 
     bool grouped() const { return m_groupColumn >= 0; }
@@ -130,7 +154,7 @@ private:
     QMap<int, ColumnFilter> m_filters;
     // Without a group column: one group whose row is not shown.
     std::vector<std::unique_ptr<Group>> m_groups;
-    std::vector<Group*> m_groupOfRow; // per source row; null when filtered out
+    RowGroups m_groupOfRow;           // null when filtered out
     std::vector<int> m_positionOfRow; // per source row: its place in its group
     QList<QMetaObject::Connection> m_sourceConnections;
     bool m_changing = false;

@@ -175,6 +175,7 @@ private slots:
     void reloadKeepsTheFocusedRecordAndCollapsedGroups();
     void rowsReadAgainAreMergedAsIfReadAnew_data();
     void rowsReadAgainAreMergedAsIfReadAnew();
+    void mergeAmongMoreGroupsThanFitAByte();
     void reloadThatLosesTheFocusedRecordFocusesTheFirstRow();
     void aRefusedNumberGivesOneMessageAndKeepsTheKeyboard_data();
     void aRefusedNumberGivesOneMessageAndKeepsTheKeyboard();
@@ -533,6 +534,36 @@ void TestGridModels::rowsReadAgainAreMergedAsIfReadAnew() {
     const QStringList merged = grid.shown();
 
     // Exactly what reading them anew shows.
+    grid.rows->close();
+    grid.rows->open();
+    QCOMPARE(merged, grid.shown());
+}
+
+void TestGridModels::mergeAmongMoreGroupsThanFitAByte() {
+    Grid grid;
+    for (int id = 100; id < 400; ++id)
+        grid.fixture.exec(
+            QStringLiteral("INSERT INTO Property (Id, Description, Rooms) VALUES (%1, 'p', %1)")
+                .arg(id));
+    grid.rows->close();
+    grid.rows->open();
+    grid.proxy.setGroupColumn(RoomsColumn);
+    QAbstractItemModelTester tester(&grid.proxy,
+                                    QAbstractItemModelTester::FailureReportingMode::QtTest);
+    QSignalSpy resets(&grid.proxy, &QAbstractItemModel::modelReset);
+    for (const char* change :
+         {"UPDATE Property SET Rooms = 399 WHERE Id = 150", "DELETE FROM Property WHERE Id = 120",
+          "UPDATE Property SET Rooms = 5 WHERE Id = 380",
+          "INSERT INTO Property (Id, Description, Rooms) VALUES (500, 'q', 1000)"})
+        grid.fixture.exec(change);
+    grid.rows->requery();
+    QCOMPARE(resets.size(), 0);
+    // Every row is found where the proxy shows it.
+    for (int row = 0; row < grid.model->rowCount(); ++row) {
+        const QModelIndex source = grid.model->index(row, 0);
+        QCOMPARE(grid.proxy.mapToSource(grid.proxy.mapFromSource(source)), source);
+    }
+    const QStringList merged = grid.shown();
     grid.rows->close();
     grid.rows->open();
     QCOMPARE(merged, grid.shown());
