@@ -9,7 +9,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
-#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QThread>
 
@@ -71,18 +70,25 @@ QString driveFolder(QChar letter) {
     return machineRoot() + QStringLiteral("/drives/") + letter.toLower();
 }
 
+bool hasDrive(const QString& windowsPath) {
+    if (windowsPath.size() < 2 || windowsPath[1] != QLatin1Char(':'))
+        return false;
+    const char16_t letter = windowsPath[0].unicode();
+    return (letter >= u'a' && letter <= u'z') || (letter >= u'A' && letter <= u'Z');
+}
+
 QString nativePath(const QString& windowsPath) {
     if (windowsPath.startsWith(QLatin1Char('/')))
         return windowsPath;
     QString rest = windowsPath;
     QChar drive = QLatin1Char('c');
-    if (rest.size() >= 2 && rest[1] == QLatin1Char(':') && rest[0].isLetter()) {
+    if (hasDrive(rest)) {
         drive = rest[0];
         rest = rest.mid(2);
     }
+    rest.replace(QLatin1Char('\\'), QLatin1Char('/'));
     QStringList parts;
-    for (const QString& part :
-         rest.split(QRegularExpression(QStringLiteral("[\\\\/]")), Qt::SkipEmptyParts)) {
+    for (const QString& part : rest.split(QLatin1Char('/'), Qt::SkipEmptyParts)) {
         if (part == QLatin1String("."))
             continue;
         if (part == QLatin1String("..")) {

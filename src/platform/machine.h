@@ -18,6 +18,9 @@ QString machineRoot();
 // exist with the exact spelling are matched without regard to case, as Windows would.
 QString nativePath(const QString& windowsPath);
 
+// Whether a Windows path starts with a drive ("C:").
+bool hasDrive(const QString& windowsPath);
+
 // The native folder of drive `letter` (drives/<lower-case letter>), whether it exists or not.
 QString driveFolder(QChar letter);
 

@@ -4,7 +4,6 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QRegularExpression>
 
 namespace hb::web {
 
@@ -21,8 +20,9 @@ QString warningPagePath() {
 }
 
 QUrl browserUrl(const QString& address) {
-    static const QRegularExpression windowsPath(QStringLiteral("^[A-Za-z]:[\\\\/]"));
-    if (windowsPath.match(address).hasMatch())
+    // A Windows path ("C:\x", "C:/x"); anything else is the browser's to read.
+    if (platform::hasDrive(address) && address.size() > 2 &&
+        (address[2] == QLatin1Char('\\') || address[2] == QLatin1Char('/')))
         return QUrl::fromLocalFile(platform::nativePath(address));
     return QUrl::fromUserInput(address);
 }
