@@ -84,6 +84,12 @@ ListOffice::ListOffice() : count(propertyCount()) {
     database.open();
     setup::addDemoProperties(database.sqlDatabase(), server != nullptr, count);
     makeRealistic(database.sqlDatabase());
+    if (!server) {
+        // An office's file has no write-ahead log left over from building it: the last program
+        // to close it folded the log in.
+        QSqlQuery checkpoint(database.sqlDatabase());
+        exec(checkpoint, QStringLiteral("PRAGMA dbo.wal_checkpoint(TRUNCATE)"));
+    }
     data.PropertyTable->refresh();
 }
 

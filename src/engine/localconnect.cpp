@@ -45,6 +45,10 @@ void attachDataFile(QSqlDatabase& db, const QString& databaseName, const QString
     // A post that returned is on disk.
     if (!query.exec(QStringLiteral("PRAGMA dbo.synchronous=FULL")))
         fail(query.lastError());
+    // The list and the search read the whole file in one pass, so a large page cache keeps
+    // pages nobody reads again; the system keeps the file's pages anyway.
+    if (!query.exec(QStringLiteral("PRAGMA dbo.cache_size=-256")))
+        fail(query.lastError());
     registerServerLike(db);
 }
 
