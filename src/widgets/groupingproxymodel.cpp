@@ -76,12 +76,83 @@ int compareFolded(QByteArrayView a, QByteArrayView b) {
     return x < y ? -1 : 1;
 }
 
+// A text's first eight bytes in one number that orders as compareFolded orders the texts
+// wherever the numbers differ, so that a sort reads the texts themselves only for the pairs
+// that begin alike. ASCII letters are folded; from the first byte that is not ASCII on, every
+// byte counts as 0xFF, past the text's end too (what follows is for the texts to tell); an
+// ASCII text shorter than eight bytes is padded with zeros.
+quint64 orderPrefix(QByteArrayView text) {
+    quint64 prefix = 0;
+    bool ascii = true;
+    for (qsizetype i = 0; i < 8; ++i) {
+        const uchar c = i < text.size() ? uchar(text[i]) : 0;
+        ascii = ascii && c < 0x80;
+        prefix = prefix << 8 | (!ascii ? 0xFF : c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : c);
+    }
+    return prefix;
+}
+
+QVariant sortKey(const QModelIndex& cell) {
+    QVariant key = cell.data(SortKeyRole);
+    return key.isValid() ? key : cell.data(Qt::EditRole);
+}
+
 // One sort key's values for every source row, held in the form that compares fastest: texts
 // case-folded as UTF-8 (a text that repeats, such as a group's, kept once), numbers and dates
 // as numbers, anything else as it came. Filled row by row, so that a long list's values are
 // never all held at once.
 class KeyValues {
 public:
+    // The values of a column of `source`, ready to compare.
+    static KeyValues read(const QAbstractItemModel& source, int column) {
+        KeyValues values = readRows(source, column);
+        values.finish();
+        return values;
+    }
+    // A column whose values are of more than one kind: compared as values.
+    explicit KeyValues(std::vector<QVariant>&& values) : m_kind(Kind::Other) {
+        for (const QVariant& v : values)
+            m_empty.push_back(isEmptyValue(v));
+        m_others = std::move(values);
+    }
+
+    // <0, 0 or >0 as row a sorts before, with or after row b in ascending order.
+    int compare(int a, int b) const {
+        if (m_empty[a] || m_empty[b])
+            return int(!m_empty[a]) - int(!m_empty[b]);
+        switch (m_kind) {
+        case Kind::Text:
+            if (m_prefixes[a] != m_prefixes[b])
+                return m_prefixes[a] < m_prefixes[b] ? -1 : 1;
+            return compareFolded(text(a), text(b));
+        case Kind::Number:
+            return m_numbers[a] < m_numbers[b] ? -1 : (m_numbers[b] < m_numbers[a] ? 1 : 0);
+        case Kind::Undecided:
+        case Kind::Other:
+            break;
+        }
+        const QPartialOrdering order = QVariant::compare(m_others[a], m_others[b]);
+        return order == QPartialOrdering::Less ? -1 : (order == QPartialOrdering::Greater ? 1 : 0);
+    }
+
+private:
+    static KeyValues readRows(const QAbstractItemModel& source, int column) {
+        if (const auto* rows = qobject_cast<const DataSetTableModel*>(&source))
+            if (const data::TextColumn* texts = rows->storedTexts(column))
+                return KeyValues(*texts);
+        const int rows = source.rowCount();
+        KeyValues values(rows);
+        for (int row = 0; row < rows; ++row)
+            if (!values.add(sortKey(source.index(row, column)))) {
+                std::vector<QVariant> all;
+                all.reserve(std::size_t(rows));
+                for (int r = 0; r < rows; ++r)
+                    all.push_back(sortKey(source.index(r, column)));
+                return KeyValues(std::move(all));
+            }
+        return values;
+    }
+
     explicit KeyValues(int rows) { m_empty.reserve(std::size_t(rows)); }
     // A column of texts its model keeps as UTF-8, compared where they lie: only the texts that
     // are not ASCII are folded and kept here.
@@ -98,12 +169,6 @@ public:
             m_foldedRow[std::size_t(row)] = m_texts.size();
             m_texts.append(QByteArrayView(QString::fromUtf8(text).toCaseFolded().toUtf8()));
         }
-    }
-    // A column whose values are of more than one kind: compared as values.
-    explicit KeyValues(std::vector<QVariant>&& values) : m_kind(Kind::Other) {
-        for (const QVariant& v : values)
-            m_empty.push_back(isEmptyValue(v));
-        m_others = std::move(values);
     }
 
     // The next row's value; false when it is of another kind than the values before it.
@@ -132,24 +197,15 @@ public:
         return true;
     }
 
-    // <0, 0 or >0 as row a sorts before, with or after row b in ascending order.
-    int compare(int a, int b) const {
-        if (m_empty[a] || m_empty[b])
-            return int(!m_empty[a]) - int(!m_empty[b]);
-        switch (m_kind) {
-        case Kind::Text:
-            return compareFolded(text(a), text(b));
-        case Kind::Number:
-            return m_numbers[a] < m_numbers[b] ? -1 : (m_numbers[b] < m_numbers[a] ? 1 : 0);
-        case Kind::Undecided:
-        case Kind::Other:
-            break;
-        }
-        const QPartialOrdering order = QVariant::compare(m_others[a], m_others[b]);
-        return order == QPartialOrdering::Less ? -1 : (order == QPartialOrdering::Greater ? 1 : 0);
+    // Makes ready to compare, once every row is in.
+    void finish() {
+        if (m_kind != Kind::Text)
+            return;
+        m_prefixes.reserve(m_empty.size());
+        for (std::size_t row = 0; row < m_empty.size(); ++row)
+            m_prefixes.push_back(orderPrefix(text(int(row))));
     }
 
-private:
     QByteArrayView text(int row) const {
         if (!m_stored)
             return m_texts.utf8(row);
@@ -169,32 +225,11 @@ private:
     std::vector<bool> m_empty;
     data::TextColumn m_texts; // Text: every row's folded text, or with m_stored the non-ASCII ones
     const data::TextColumn* m_stored = nullptr;
-    std::vector<int> m_foldedRow; // with m_stored: each row's place in m_texts, or -1 (ASCII)
+    std::vector<int> m_foldedRow;    // with m_stored: each row's place in m_texts, or -1 (ASCII)
+    std::vector<quint64> m_prefixes; // Text: orderPrefix of each row's text
     std::vector<double> m_numbers;
     std::vector<QVariant> m_others;
 };
-
-QVariant sortKey(const QModelIndex& cell) {
-    QVariant key = cell.data(SortKeyRole);
-    return key.isValid() ? key : cell.data(Qt::EditRole);
-}
-
-KeyValues readKeyValues(const QAbstractItemModel& source, int column) {
-    if (const auto* rows = qobject_cast<const DataSetTableModel*>(&source))
-        if (const data::TextColumn* texts = rows->storedTexts(column))
-            return KeyValues(*texts);
-    const int rows = source.rowCount();
-    KeyValues values(rows);
-    for (int row = 0; row < rows; ++row)
-        if (!values.add(sortKey(source.index(row, column)))) {
-            std::vector<QVariant> all;
-            all.reserve(std::size_t(rows));
-            for (int r = 0; r < rows; ++r)
-                all.push_back(sortKey(source.index(r, column)));
-            return KeyValues(std::move(all));
-        }
-    return values;
-}
 
 // Two values as KeyValues compares them within one column, whose values are of one kind.
 int compareValues(const QVariant& a, const QVariant& b) {
@@ -773,7 +808,7 @@ void GroupingProxyModel::build() {
     std::vector<KeyValues> values;
     values.reserve(std::size_t(keys.size()));
     for (const SortKey& key : std::as_const(keys))
-        values.push_back(readKeyValues(*source, key.column));
+        values.push_back(KeyValues::read(*source, key.column));
 
     std::vector<int> order;
     order.reserve(std::size_t(rows));
