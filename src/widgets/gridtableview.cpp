@@ -8,6 +8,7 @@
 
 #include <QKeyEvent>
 #include <QPainter>
+#include <QScrollBar>
 
 namespace hb::widgets {
 
@@ -255,6 +256,16 @@ bool GridTableView::showRecord(const QVariant& key) {
     m_restoring = false;
     m_focus = focusOf(currentIndex());
     return true;
+}
+
+void GridTableView::scrollTo(const QModelIndex& index, ScrollHint hint) {
+    const int left = columnViewportPosition(index.column());
+    const bool inSight =
+        index.isValid() && left < viewport()->width() && left + columnWidth(index.column()) > 0;
+    const int sideways = horizontalScrollBar()->value();
+    QTreeView::scrollTo(index, hint);
+    if (inSight)
+        horizontalScrollBar()->setValue(sideways);
 }
 
 void GridTableView::focus(const QModelIndex& index) {

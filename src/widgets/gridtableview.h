@@ -43,6 +43,10 @@ public:
     QList<GridColumn*> visibleColumns() const;
     QList<int> shownSourceRows() const;
 
+    // A cell the user sees some of is not scrolled sideways: a wide description brought to its
+    // left edge would push the first columns and the group arrows out of sight.
+    void scrollTo(const QModelIndex& index, ScrollHint hint = EnsureVisible) override;
+
     void setIncrementalSearchColumn(int column) { m_search.setColumn(column); }
     QString incrementalSearchText() const { return m_search.text(); }
 

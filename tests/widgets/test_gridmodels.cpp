@@ -18,6 +18,7 @@
 #include <QApplication>
 #include <QLineEdit>
 #include <QLocale>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QStandardItemModel>
 #include <QtTest>
@@ -172,6 +173,7 @@ private slots:
     void proxyFollowsItsSource();
     void incrementalSearch_data();
     void incrementalSearch();
+    void clickedCellsStayWhereTheyAreSideways();
     void reloadKeepsTheFocusedRecordAndCollapsedGroups();
     void rowsReadAgainAreMergedAsIfReadAnew_data();
     void rowsReadAgainAreMergedAsIfReadAnew();
@@ -423,6 +425,33 @@ void TestGridModels::incrementalSearch() {
     QCOMPARE(moved.size(), startId == focusedId ? 0 : 1);
     QVERIFY(view.selectionModel()->isRowSelected(view.currentIndex().row(),
                                                  view.currentIndex().parent()));
+}
+
+// The view keeps a focused cell in sight after the rows are re-read; one the user can see some
+// of stays where it is sideways.
+void TestGridModels::clickedCellsStayWhereTheyAreSideways() {
+    Grid grid;
+    grid.proxy.setGroupColumn(RoomsColumn);
+    widgets::GridTableView view("View");
+    view.setGridModel(&grid.proxy, grid.columns);
+    view.resize(260, 300);
+    view.setColumnWidth(DescriptionColumn, 600); // wider than the view
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    QScrollBar* sideways = view.horizontalScrollBar();
+    const QModelIndex description = findId(grid.proxy, 4).siblingAtColumn(DescriptionColumn);
+    const QRect shown = view.visualRect(description).intersected(view.viewport()->rect());
+    QVERIFY(!shown.isEmpty());
+    QTest::mouseClick(view.viewport(), Qt::LeftButton, {}, shown.center());
+    QCOMPARE(view.currentIndex(), description);
+    // Re-read, the rows keep the focused cell in sight.
+    grid.rows->requery();
+    QCOMPARE(view.currentIndex(), description);
+    QCOMPARE(sideways->value(), 0);
+    // A cell out of sight is brought into it.
+    view.setCurrentIndex(description.siblingAtColumn(ActiveColumn));
+    QVERIFY(sideways->value() > 0);
+    QVERIFY(view.viewport()->rect().intersects(view.visualRect(view.currentIndex())));
 }
 
 void TestGridModels::reloadKeepsTheFocusedRecordAndCollapsedGroups() {
