@@ -8,6 +8,7 @@
 #include <QDateTime>
 #include <QSet>
 #include <algorithm>
+#include <functional>
 #include <numeric>
 
 namespace hb::widgets {
@@ -53,44 +54,87 @@ double numericValue(const QVariant& value) {
     }
 }
 
-// <0, 0 or >0 as case-folded UTF-8 text a orders before, with or after b in UTF-16 code units,
-// the order of QString::compare. ASCII letters are folded here as they are compared, so an ASCII
-// text need not be folded beforehand (a folded text has no capitals left to fold). Byte order
-// is code point order, except that UTF-16 puts the characters past U+FFFF (as surrogates)
-// before U+E000..U+FFFF.
-int compareFolded(QByteArrayView a, QByteArrayView b) {
-    const auto folded = [](char c) { return uchar(c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : c); };
-    const qsizetype common = std::min(a.size(), b.size());
-    qsizetype i = 0;
-    while (i < common && folded(a[i]) == folded(b[i]))
-        ++i;
-    if (i == common)
-        return a.size() < b.size() ? -1 : (a.size() > b.size() ? 1 : 0);
-    const uchar x = folded(a[i]), y = folded(b[i]);
-    const auto pastFfff = [](uchar lead) { return lead >= 0xF0; };
-    const auto privateUseOrLater = [](uchar lead) { return lead == 0xEE || lead == 0xEF; };
-    if (pastFfff(x) && privateUseOrLater(y))
-        return -1;
-    if (pastFfff(y) && privateUseOrLater(x))
-        return 1;
-    return x < y ? -1 : 1;
-}
+// Case-folded UTF-8 texts ranked in UTF-16 code units, the order of QString::compare, without
+// comparing them pair by pair: a sort that compares a long list's texts reads them from all over
+// memory. Each round sorts the texts of a run of rows that begin alike by their next seven
+// bytes, kept in one number beside the row; a run that still begins alike goes on to the next
+// seven. Equal texts share a rank. ASCII letters are folded here, so an ASCII text need not be
+// folded beforehand (a folded text has no capitals left to fold).
+class TextRanking {
+public:
+    explicit TextRanking(std::function<QByteArrayView(int)> text) : m_text(std::move(text)) {}
 
-// A text's first eight bytes in one number that orders as compareFolded orders the texts
-// wherever the numbers differ, so that a sort reads the texts themselves only for the pairs
-// that begin alike. ASCII letters are folded; from the first byte that is not ASCII on, every
-// byte counts as 0xFF, past the text's end too (what follows is for the texts to tell); an
-// ASCII text shorter than eight bytes is padded with zeros.
-quint64 orderPrefix(QByteArrayView text) {
-    quint64 prefix = 0;
-    bool ascii = true;
-    for (qsizetype i = 0; i < 8; ++i) {
-        const uchar c = i < text.size() ? uchar(text[i]) : 0;
-        ascii = ascii && c < 0x80;
-        prefix = prefix << 8 | (!ascii ? 0xFF : c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : c);
+    std::vector<quint32> rank(int rows) {
+        std::vector<Item> items(static_cast<std::size_t>(rows));
+        for (int row = 0; row < rows; ++row)
+            items[std::size_t(row)].row = quint32(row);
+        std::vector<quint32> ranks(static_cast<std::size_t>(rows));
+        quint32 next = 0;
+        // Runs still to order, the leftmost on top, so that ranks are given from the first.
+        std::vector<Run> runs{{0, items.size(), 0, items.size() < 2}};
+        while (!runs.empty()) {
+            const Run run = runs.back();
+            runs.pop_back();
+            const auto first = items.begin() + std::ptrdiff_t(run.begin);
+            const auto last = items.begin() + std::ptrdiff_t(run.end);
+            if (run.equal) {
+                for (auto item = first; item != last; ++item)
+                    ranks[item->row] = next;
+                ++next;
+                continue;
+            }
+            for (auto item = first; item != last; ++item)
+                item->word = word(m_text(int(item->row)), run.depth);
+            std::sort(first, last, [](const Item& a, const Item& b) { return a.word < b.word; });
+            const std::size_t pushed = runs.size();
+            for (auto begin = first; begin != last;) {
+                auto end = begin + 1;
+                while (end != last && end->word == begin->word)
+                    ++end;
+                // Alike so far: equal when they ended, else ordered by what follows.
+                const bool ended = (begin->word & SymbolMask) == 0;
+                runs.push_back({std::size_t(begin - items.begin()),
+                                std::size_t(end - items.begin()), run.depth + SymbolsPerWord,
+                                end - begin == 1 || ended});
+                begin = end;
+            }
+            std::reverse(runs.begin() + std::ptrdiff_t(pushed), runs.end());
+        }
+        return ranks;
     }
-    return prefix;
-}
+
+private:
+    struct Item {
+        quint64 word = 0;
+        quint32 row = 0;
+    };
+    struct Run {
+        std::size_t begin, end;
+        qsizetype depth;
+        bool equal; // its rows' texts are equal, or it has one row
+    };
+    static constexpr int SymbolsPerWord = 7;
+    static constexpr quint64 SymbolMask = 0x1FF;
+
+    // Seven bytes from `depth` as nine-bit symbols in their order, 0 past the end (a text
+    // orders before any it begins).
+    static quint64 word(QByteArrayView text, qsizetype depth) {
+        quint64 word = 0;
+        for (qsizetype i = depth; i < depth + SymbolsPerWord; ++i)
+            word = word << 9 | (i < text.size() ? symbol(uchar(text[i])) : 0);
+        return word;
+    }
+    // 1 + the byte's place. Byte order is code point order, except that UTF-16 puts the
+    // characters past U+FFFF (as surrogates, lead bytes F0 on) before U+E000..U+FFFF (EE, EF).
+    static quint64 symbol(uchar byte) {
+        if (byte >= 'A' && byte <= 'Z')
+            byte += 'a' - 'A';
+        const int place = byte <= 0xED ? byte : byte >= 0xF0 ? byte - 2 : byte + 0x10;
+        return quint64(place) + 1;
+    }
+
+    std::function<QByteArrayView(int)> m_text;
+};
 
 QVariant sortKey(const QModelIndex& cell) {
     QVariant key = cell.data(SortKeyRole);
@@ -122,9 +166,7 @@ public:
             return int(!m_empty[a]) - int(!m_empty[b]);
         switch (m_kind) {
         case Kind::Text:
-            if (m_prefixes[a] != m_prefixes[b])
-                return m_prefixes[a] < m_prefixes[b] ? -1 : 1;
-            return compareFolded(text(a), text(b));
+            return m_ranks[a] < m_ranks[b] ? -1 : (m_ranks[b] < m_ranks[a] ? 1 : 0);
         case Kind::Number:
             return m_numbers[a] < m_numbers[b] ? -1 : (m_numbers[b] < m_numbers[a] ? 1 : 0);
         case Kind::Undecided:
@@ -201,9 +243,7 @@ private:
     void finish() {
         if (m_kind != Kind::Text)
             return;
-        m_prefixes.reserve(m_empty.size());
-        for (std::size_t row = 0; row < m_empty.size(); ++row)
-            m_prefixes.push_back(orderPrefix(text(int(row))));
+        m_ranks = TextRanking([this](int row) { return text(row); }).rank(int(m_empty.size()));
     }
 
     QByteArrayView text(int row) const {
@@ -225,8 +265,8 @@ private:
     std::vector<bool> m_empty;
     data::TextColumn m_texts; // Text: every row's folded text, or with m_stored the non-ASCII ones
     const data::TextColumn* m_stored = nullptr;
-    std::vector<int> m_foldedRow;    // with m_stored: each row's place in m_texts, or -1 (ASCII)
-    std::vector<quint64> m_prefixes; // Text: orderPrefix of each row's text
+    std::vector<int> m_foldedRow; // with m_stored: each row's place in m_texts, or -1 (ASCII)
+    std::vector<quint32> m_ranks; // Text: each row's TextRanking
     std::vector<double> m_numbers;
     std::vector<QVariant> m_others;
 };

@@ -308,14 +308,14 @@ void TestGridModels::groupsAndOrder() {
 // ones: given as values by a model, and kept as UTF-8 by a query's rows.
 void TestGridModels::textsOrderAsTheirFoldedStrings() {
     using namespace Qt::StringLiterals;
-    const QStringList texts{u"b"_s, u"\u00c9"_s, u"e"_s, u"\u00e9"_s, u"\U0001F600"_s, u"\uE000"_s,
-                            u"\uFFFD"_s, u"Stra\u00dfe"_s, u"STRASSE"_s, u"\u03a9"_s, u""_s,
-                            u"a\U0001F600"_s, u"a\uFFFF"_s, u"a"_s, u"A"_s, u"\u212A"_s, u"k"_s,
-                            u"Kz"_s,
-                            // Alike in their first eight bytes, or not ASCII within them.
-                            u"4-bedroom Tudor on 3"_s, u"4-BEDROOM tudor on 29"_s,
-                            u"4-bedroom Tudor"_s, u"\u00e9z"_s, u"\u00ea"_s, u"ab\u00e9"_s, u"ab"_s,
-                            u"abcdefgh"_s, u"ABCDEFGH\u00e9"_s, u"abcdefg\u00e9"_s, u"abcdefg~"_s};
+    const QStringList texts{
+        u"b"_s, u"\u00c9"_s, u"e"_s, u"\u00e9"_s, u"\U0001F600"_s, u"\uE000"_s, u"\uFFFD"_s,
+        u"Stra\u00dfe"_s, u"STRASSE"_s, u"\u03a9"_s, u""_s, u"a\U0001F600"_s, u"a\uFFFF"_s, u"a"_s,
+        u"A"_s, u"\u212A"_s, u"k"_s, u"Kz"_s,
+        // Alike for seven bytes or more, or not ASCII within them.
+        u"4-bedroom Tudor on 3"_s, u"4-BEDROOM tudor on 29"_s, u"4-bedroom Tudor"_s, u"\u00e9z"_s,
+        u"\u00ea"_s, u"ab\u00e9"_s, u"ab"_s, u"abcdefgh"_s, u"ABCDEFGH\u00e9"_s, u"abcdefg\u00e9"_s,
+        u"abcdefg~"_s, u"abcdefg"_s};
     QList<int> expected(texts.size());
     std::iota(expected.begin(), expected.end(), 0);
     std::stable_sort(expected.begin(), expected.end(), [&](int a, int b) {
