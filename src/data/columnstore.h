@@ -59,7 +59,7 @@ private:
         NarrowingVector<qint16, qint32> integers; // Integer, SmallInt, Identity
         std::vector<bool> flags;                  // Boolean
         TimeColumn times;                         // DateTime
-        NarrowingVector<qint32, double> reals;    // Float: whole numbers as such while they are
+        NarrowingVector<qint32, double> reals;    // Float: 32-bit while every one is whole
         TextColumn texts;                         // Text, Memo
         std::vector<QByteArray> bytes;
     };
