@@ -11,7 +11,6 @@
 #include <QSqlField>
 #include <QSqlRecord>
 #include <algorithm>
-#include <ranges>
 
 namespace hb::data {
 
@@ -180,10 +179,15 @@ public:
                 return -1;
             bool ok = false;
             const qint64 wanted = key[0].toLongLong(&ok);
-            const auto rows = std::views::iota(std::size_t(0), ints.size());
-            const auto it = std::ranges::partition_point(
-                rows, [&](std::size_t row) { return ints[row] < wanted; });
-            return ok && it != rows.end() && ints[*it] == wanted ? int(*it) : -1;
+            std::size_t low = 0, high = ints.size(); // the keys are in order
+            while (low < high) {
+                const std::size_t middle = (low + high) / 2;
+                if (ints[middle] < wanted)
+                    low = middle + 1;
+                else
+                    high = middle;
+            }
+            return ok && low < ints.size() && ints[low] == wanted ? int(low) : -1;
         }
         for (std::size_t row = 0; row < keys.size(); ++row)
             if (std::equal(key.begin(), key.end(), keys[row].begin(), sameValue))
