@@ -20,7 +20,6 @@ public:
         : m_unit(unit), m_originSteps(originSteps) {}
 
     std::size_t size() const { return m_widened ? m_wide.size() : m_narrow.size(); }
-    bool empty() const { return size() == 0; }
     bool narrow() const { return !m_widened; }
 
     Wide operator[](std::size_t index) const {
